@@ -1,0 +1,43 @@
+#include "deployment.h"
+#include "platform/keychain_credential_store.h"
+#include "providers/auth_provider.h"
+#include "services/api.h"
+#include "startup.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <qcoro/qcorotask.h>
+
+Q_IMPORT_QML_PLUGIN(Zefa_CorePlugin)
+Q_IMPORT_QML_PLUGIN(ZefaPlugin)
+
+int main(int argc, char *argv[])
+{
+    // The platform binding comes first: the credential store below talks to the platform.
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("zefa"));
+    QGuiApplication::setOrganizationName(QStringLiteral("zefa"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("ZEFA"));
+    QGuiApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    Api::configure(deploymentApiConfig());
+    AuthProvider auth(std::make_unique<KeychainCredentialStore>());
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
+
+    // Nothing is shown until the stored session has been restored and checked.
+    QCoro::connect(startApplication(auth, [&engine] {
+                       engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zefa/ZefaApp.qml")));
+                   }),
+                   &app, [] {});
+    return QGuiApplication::exec();
+}

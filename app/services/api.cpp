@@ -1,0 +1,341 @@
+#include "api.h"
+
+#include "ordered_json.h"
+#include "response_text.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QTimer>
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <memory>
+
+namespace {
+
+struct DeleteLater {
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+bool isSocketError(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QByteArray verbName(Api::Verb verb)
+{
+    switch (verb) {
+    case Api::Verb::Get:
+        return "GET";
+    case Api::Verb::Post:
+        return "POST";
+    case Api::Verb::Put:
+        return "PUT";
+    case Api::Verb::Patch:
+        return "PATCH";
+    case Api::Verb::Delete:
+        return "DELETE";
+    }
+    return "GET";
+}
+
+QString serverMessage(const HttpResponse &response)
+{
+    const QJsonValue json = ResponseText::parseJson(ResponseText::decode(response.header("Content-Type"), response.body));
+    if (!json.isObject()) {
+        throw ApiFailure::Format(QStringLiteral("not an object"));
+    }
+    const QJsonValue error = json.toObject().value(QStringLiteral("error"));
+    if (error.isUndefined() || error.isNull()) {
+        return QStringLiteral("Error desconocido");
+    }
+    if (error.isString()) {
+        return error.toString();
+    }
+    if (error.isBool()) {
+        return error.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    }
+    if (error.isDouble()) {
+        return QString::number(error.toDouble(), 'g', 17);
+    }
+    return QString::fromUtf8(QJsonDocument(error.isArray() ? QJsonDocument(error.toArray())
+                                                            : QJsonDocument(error.toObject()))
+                                 .toJson(QJsonDocument::Compact));
+}
+
+bool meansExpiredSession(const QString &message)
+{
+    const QString lower = message.toLower();
+    return lower.contains(QLatin1String("no autorizado")) || lower.contains(QLatin1String("expirado")) ||
+           lower.contains(QLatin1String("invalido")) || lower.contains(QLatin1String("inv"));
+}
+
+} // namespace
+
+void Api::configure(ApiConfig config)
+{
+    s_config = std::move(config);
+    // Connections kept from before were set up under the old trust settings.
+    if (QCoreApplication::instance() != nullptr) {
+        network().clearConnectionCache();
+    }
+}
+
+const ApiConfig &Api::config()
+{
+    return s_config;
+}
+
+QString Api::baseUrl()
+{
+    QString text = s_config.baseUrl.toString();
+    while (text.endsWith(QLatin1Char('/'))) {
+        text.chop(1);
+    }
+    return text;
+}
+
+void Api::setBearer(const std::optional<QString> &token)
+{
+    s_token = token;
+    s_authHeader = token ? std::optional<QString>(QStringLiteral("Bearer ") + *token) : std::nullopt;
+}
+
+void Api::clearBearer()
+{
+    s_token.reset();
+    s_authHeader.reset();
+}
+
+std::optional<QString> Api::token()
+{
+    return s_token;
+}
+
+std::optional<QString> Api::authHeader()
+{
+    return s_authHeader;
+}
+
+QUrl Api::u(const QString &path)
+{
+    return QUrl(baseUrl() + QLatin1Char('/') + path, QUrl::StrictMode);
+}
+
+Api::HeaderMap Api::headers()
+{
+    HeaderMap result{{QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
+    if (s_authHeader) {
+        result.insert(QStringLiteral("Authorization"), *s_authHeader);
+        if (s_token && !s_token->isEmpty()) {
+            result.insert(QStringLiteral("X-Auth-Token"), *s_token);
+        }
+    }
+    return result;
+}
+
+FriendlyException Api::apiError(const HttpResponse &response)
+{
+    try {
+        const QString message = serverMessage(response);
+        if (response.status == 401 || meansExpiredSession(message)) {
+            return FriendlyException(QStringLiteral("Sesion expirada o no autorizada. Inicia sesion de nuevo."));
+        }
+        return FriendlyException(message);
+    } catch (...) {
+        if (response.status > 499) {
+            return FriendlyException(QStringLiteral("Error del servidor. Intenta nuevamente en unos minutos."));
+        }
+        if (response.status == 404) {
+            return FriendlyException(QStringLiteral("No se encontro el recurso solicitado."));
+        }
+        return FriendlyException(QStringLiteral("Error HTTP ") + QString::number(response.status));
+    }
+}
+
+QString Api::friendlyMessage(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(std::move(failure));
+    } catch (const FriendlyException &e) {
+        return e.message();
+    } catch (const ApiFailure::Timeout &) {
+        return QStringLiteral("La solicitud tardo demasiado. Verifica tu conexion e intenta nuevamente.");
+    } catch (const ApiFailure::Socket &) {
+        return QStringLiteral("Sin conexion a internet. Revisa tu red e intenta nuevamente.");
+    } catch (const ApiFailure::Client &) {
+        return QStringLiteral("No se pudo conectar con el servidor. Intenta nuevamente en unos minutos.");
+    } catch (const ApiFailure::Format &) {
+        return QStringLiteral("La respuesta del servidor no es valida. Intenta nuevamente.");
+    } catch (const std::exception &e) {
+        QString text = QString::fromUtf8(e.what()).trimmed();
+        if (text.isEmpty()) {
+            return QStringLiteral("Ocurrio un error inesperado.");
+        }
+        if (text.startsWith(QLatin1String("Exception: "))) {
+            text.remove(0, 11);
+        }
+        return text;
+    } catch (...) {
+        return QStringLiteral("Ocurrio un error inesperado.");
+    }
+}
+
+QNetworkAccessManager &Api::network()
+{
+    // Parented to the application so it goes away with the event loop it belongs to.
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager) {
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+    }
+    return *manager;
+}
+
+QNetworkRequest Api::request(const QUrl &url, const HeaderMap &headers)
+{
+    QNetworkRequest request(url);
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
+        request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    }
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    if (!s_config.extraCaCertificates.isEmpty()) {
+        ssl.addCaCertificates(s_config.extraCaCertificates);
+    }
+    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    request.setSslConfiguration(ssl);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    return request;
+}
+
+QCoro::Task<HttpResponse> Api::send(Verb verb, QUrl url, HeaderMap headers, QByteArray body)
+{
+    const QNetworkRequest req = request(url, headers);
+    QNetworkReply *reply = nullptr;
+    switch (verb) {
+    case Verb::Get:
+        reply = network().get(req);
+        break;
+    case Verb::Post:
+        reply = network().post(req, body);
+        break;
+    case Verb::Put:
+        reply = network().put(req, body);
+        break;
+    case Verb::Patch:
+    case Verb::Delete:
+        reply = network().sendCustomRequest(req, verbName(verb), body);
+        break;
+    }
+    co_return co_await awaitReply(reply, TimeLimit::WholeResponse);
+}
+
+QCoro::Task<HttpResponse> Api::awaitReply(QNetworkReply *reply, TimeLimit limit)
+{
+    const std::unique_ptr<QNetworkReply, DeleteLater> owner(reply);
+    bool timedOut = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, reply, [reply, &timedOut] {
+        timedOut = true;
+        reply->abort();
+    });
+    if (limit == TimeLimit::UntilStatus) {
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer, [reply, &timer] {
+            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+                timer.stop();
+            }
+        });
+    }
+    timer.start(s_config.timeout);
+    if (!reply->isFinished()) {
+        co_await qCoro(reply).waitForFinished();
+    }
+    timer.stop();
+
+    if (timedOut) {
+        throw ApiFailure::Timeout();
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        const QString what = reply->errorString();
+        if (isSocketError(reply->error())) {
+            throw ApiFailure::Socket(what);
+        }
+        throw ApiFailure::Client(what);
+    }
+    HttpResponse response;
+    response.status = status.toInt();
+    response.headers = reply->rawHeaderPairs();
+    response.body = reply->readAll();
+    co_return response;
+}
+
+QJsonValue Api::decodeJson(const HttpResponse &response)
+{
+    return ResponseText::parseJson(ResponseText::decode(response.header("Content-Type"), response.body));
+}
+
+QCoro::Task<bool> Api::validateAdminSession()
+{
+    if (!s_authHeader) {
+        co_return false;
+    }
+    try {
+        const HttpResponse response =
+            co_await send(Verb::Get, u(QString::fromLatin1("admin_users_list.php")), headers());
+        co_return response.status == 200;
+    } catch (...) {
+        co_return false;
+    }
+}
+
+namespace {
+
+// GCC 12 miscompiles braced initializer lists and QStringLiteral inside coroutine bodies ("array used
+// as initializer"): coroutines get such values from ordinary functions like these.
+QByteArray loginBody(const QString &email, const QString &password)
+{
+    return OrderedJson::object({{QStringLiteral("email"), email}, {QStringLiteral("password"), password}});
+}
+
+Api::HeaderMap jsonOnlyHeaders()
+{
+    return {{QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
+}
+
+QCoro::Task<QJsonObject> loginRequest(QString email, QString password)
+{
+    const HttpResponse response = co_await Api::send(Api::Verb::Post, Api::u(QString::fromLatin1("admin_login.php")),
+                                                     jsonOnlyHeaders(), loginBody(email, password));
+    if (response.status != 200) {
+        throw Api::apiError(response);
+    }
+    const QJsonValue json = Api::decodeJson(response);
+    if (!json.isObject()) {
+        throw ApiFailure::Type();
+    }
+    co_return json.toObject();
+}
+
+} // namespace
+
+QCoro::Task<QJsonObject> Api::login(QString email, QString password)
+{
+    return guard(loginRequest(std::move(email), std::move(password)));
+}

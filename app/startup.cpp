@@ -1,0 +1,9 @@
+#include "startup.h"
+
+#include "providers/auth_provider.h"
+
+QCoro::Task<> startApplication(AuthProvider &auth, std::function<void()> showRootView)
+{
+    co_await auth.loadSession();
+    showRootView();
+}

@@ -1,0 +1,27 @@
+#include "support/test_support.h"
+
+#include "platform/keychain_credential_store.h"
+
+#include <QTest>
+
+// Runs against the real Secret Service (gnome-keyring in the test session).
+class TestKeychain : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void writeReadRemove()
+    {
+        KeychainCredentialStore store(QStringLiteral("zefa-test"));
+        const QString key = QStringLiteral("token");
+        QCOMPARE(runVoid(store.write(key, QStringLiteral("secreto ñ"))), QString());
+        QCOMPARE(run(store.read(key)).value, std::optional<std::optional<QString>>(QStringLiteral("secreto ñ")));
+        QCOMPARE(runVoid(store.remove(key)), QString());
+        QCOMPARE(run(store.read(key)).value, std::optional<std::optional<QString>>(std::nullopt));
+        // Removing a missing entry is not a failure.
+        QCOMPARE(runVoid(store.remove(key)), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKeychain)
+#include "tst_keychain.moc"
