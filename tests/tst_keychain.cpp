@@ -13,11 +13,14 @@ private Q_SLOTS:
     void writeReadRemove()
     {
         KeychainCredentialStore store(QStringLiteral("zefa-test"));
-        const QString key = QStringLiteral("token");
+        // A key of this run only, so parallel runs sharing a keyring cannot see each other.
+        const QString key = QStringLiteral("token-%1").arg(QCoreApplication::applicationPid());
         QCOMPARE(runVoid(store.write(key, QStringLiteral("secreto ñ"))), QString());
         QCOMPARE(run(store.read(key)).value, std::optional<std::optional<QString>>(QStringLiteral("secreto ñ")));
         QCOMPARE(runVoid(store.remove(key)), QString());
-        QCOMPARE(run(store.read(key)).value, std::optional<std::optional<QString>>(std::nullopt));
+        const auto afterRemove = run(store.read(key));
+        QCOMPARE(afterRemove.error, QString());
+        QCOMPARE(afterRemove.value->value_or(QStringLiteral("<none>")), QStringLiteral("<none>"));
         // Removing a missing entry is not a failure.
         QCOMPARE(runVoid(store.remove(key)), QString());
     }
