@@ -35,9 +35,9 @@ int main(int argc, char *argv[])
         Qt::QueuedConnection);
 
     // Nothing is shown until the stored session has been restored and checked.
-    QCoro::connect(startApplication(auth, [&engine] {
-                       engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zefa/ZefaApp.qml")));
-                   }),
-                   &app, [] {});
+    QCoro::connect(
+        startApplication(auth,
+                         [&engine] { engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zefa/ZefaApp.qml"))); }),
+        &app, [] {});
     return QGuiApplication::exec();
 }

@@ -41,10 +41,9 @@ private Q_SLOTS:
         const Headers html{{"Content-Type", "text/html; charset=utf-8"}};
         QTest::newRow("201 is a failure") << 201 << json << QByteArray(R"({"error":"Creado"})") << "Creado";
         QTest::newRow("204 is a failure") << 204 << Headers{} << QByteArray() << "Error HTTP 204";
-        QTest::newRow("403 plain message") << 403 << json << QByteArray(R"({"error":"Sin permiso"})")
-                                           << "Sin permiso";
-        QTest::newRow("403 inv in any case") << 403 << json
-                                             << QByteArray(R"({"error":"Token INVÁLIDO"})")
+        QTest::newRow("403 plain message")
+            << 403 << json << QByteArray(R"({"error":"Sin permiso"})") << "Sin permiso";
+        QTest::newRow("403 inv in any case") << 403 << json << QByteArray(R"({"error":"Token INVÁLIDO"})")
                                              << "Sesion expirada o no autorizada. Inicia sesion de nuevo.";
         QTest::newRow("expirado") << 400 << json << QByteArray(R"({"error":"Token expirado"})")
                                   << "Sesion expirada o no autorizada. Inicia sesion de nuevo.";
@@ -55,20 +54,21 @@ private Q_SLOTS:
         QTest::newRow("401 not json") << 401 << html << QByteArray("<h1>401</h1>") << "Error HTTP 401";
         QTest::newRow("500 html") << 500 << html << QByteArray("<html>boom</html>")
                                   << "Error del servidor. Intenta nuevamente en unos minutos.";
-        QTest::newRow("500 json error") << 500 << json << QByteArray(R"({"error":"Base de datos caida"})")
-                                        << "Base de datos caida";
+        QTest::newRow("500 json error")
+            << 500 << json << QByteArray(R"({"error":"Base de datos caida"})") << "Base de datos caida";
         QTest::newRow("404 empty") << 404 << Headers{} << QByteArray()
                                    << "No se encontro el recurso solicitado.";
         QTest::newRow("418 empty") << 418 << Headers{} << QByteArray() << "Error HTTP 418";
-        QTest::newRow("error missing") << 400 << json << QByteArray(R"({"mensaje":"x"})") << "Error desconocido";
+        QTest::newRow("error missing")
+            << 400 << json << QByteArray(R"({"mensaje":"x"})") << "Error desconocido";
         QTest::newRow("error null") << 400 << json << QByteArray(R"({"error":null})") << "Error desconocido";
         QTest::newRow("error number") << 400 << json << QByteArray(R"({"error":42})") << "42";
         QTest::newRow("error flag") << 409 << json << QByteArray(R"({"error":false})") << "false";
         QTest::newRow("top level list") << 400 << json << QByteArray(R"(["error"])") << "Error HTTP 400";
         QTest::newRow("bad utf-8") << 400 << json << QByteArray("{\"error\":\"\xff\"}") << "Error HTTP 400";
-        QTest::newRow("latin-1 without content type") << 409 << Headers{}
-                                                      << QByteArray("{\"error\":\"Ya existe el a\xf1o\"}")
-                                                      << QString::fromUtf8("Ya existe el año");
+        QTest::newRow("latin-1 without content type")
+            << 409 << Headers{} << QByteArray("{\"error\":\"Ya existe el a\xf1o\"}")
+            << QString::fromUtf8("Ya existe el año");
         QTest::newRow("200 not json") << 200 << html << QByteArray("<html>ok</html>")
                                       << "La respuesta del servidor no es valida. Intenta nuevamente.";
         QTest::newRow("200 list instead of object")
@@ -100,11 +100,12 @@ private Q_SLOTS:
         QTest::newRow("explicit utf-8") << QByteArray("text/plain; charset=UTF-8") << utf8 << "año";
         QTest::newRow("quoted charset") << QByteArray("application/json; charset=\"utf-8\"") << utf8 << "año";
         QTest::newRow("missing header is latin-1") << QByteArray() << latin1 << "año";
-        QTest::newRow("text without charset is latin-1") << QByteArray("text/plain") << utf8
-                                                         << QString::fromLatin1(QByteArray("a\xc3\xb1o"));
-        QTest::newRow("unknown charset is latin-1") << QByteArray("application/json; charset=klingon") << latin1
-                                                    << "año";
-        QTest::newRow("explicit latin-1") << QByteArray("application/json; charset=iso-8859-1") << latin1 << "año";
+        QTest::newRow("text without charset is latin-1")
+            << QByteArray("text/plain") << utf8 << QString::fromLatin1(QByteArray("a\xc3\xb1o"));
+        QTest::newRow("unknown charset is latin-1")
+            << QByteArray("application/json; charset=klingon") << latin1 << "año";
+        QTest::newRow("explicit latin-1")
+            << QByteArray("application/json; charset=iso-8859-1") << latin1 << "año";
     }
 
     void charsetDecoding()
@@ -191,7 +192,8 @@ private Q_SLOTS:
         ApiConfig config = Api::config();
         config.baseUrl = QUrl(QStringLiteral("https://127.0.0.1:%1/api").arg(closedPort));
         Api::configure(config);
-        QCOMPARE(login().error, QStringLiteral("Sin conexion a internet. Revisa tu red e intenta nuevamente."));
+        QCOMPARE(login().error,
+                 QStringLiteral("Sin conexion a internet. Revisa tu red e intenta nuevamente."));
     }
 
     void untrustedCertificateIsRefused()
@@ -229,16 +231,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("empty") << "   " << "Ocurrio un error inesperado.";
-        QTest::newRow("prefix removed") << " Exception: algo paso " << "algo paso";
-        QTest::newRow("kept") << "Fallo raro" << "Fallo raro";
+        QTest::newRow("empty") << "   "
+                               << "Ocurrio un error inesperado.";
+        QTest::newRow("prefix removed") << " Exception: algo paso "
+                                        << "algo paso";
+        QTest::newRow("kept") << "Fallo raro"
+                              << "Fallo raro";
     }
 
     void friendlyMessageOfOtherFailures()
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        QCOMPARE(Api::friendlyMessage(std::make_exception_ptr(std::runtime_error(text.toStdString()))), expected);
+        QCOMPARE(Api::friendlyMessage(std::make_exception_ptr(std::runtime_error(text.toStdString()))),
+                 expected);
     }
 };
 

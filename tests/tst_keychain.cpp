@@ -16,7 +16,8 @@ private Q_SLOTS:
         // A key of this run only, so parallel runs sharing a keyring cannot see each other.
         const QString key = QStringLiteral("token-%1").arg(QCoreApplication::applicationPid());
         QCOMPARE(runVoid(store.write(key, QStringLiteral("secreto ñ"))), QString());
-        QCOMPARE(run(store.read(key)).value, std::optional<std::optional<QString>>(QStringLiteral("secreto ñ")));
+        QCOMPARE(run(store.read(key)).value,
+                 std::optional<std::optional<QString>>(QStringLiteral("secreto ñ")));
         QCOMPARE(runVoid(store.remove(key)), QString());
         const auto afterRemove = run(store.read(key));
         QCOMPARE(afterRemove.error, QString());

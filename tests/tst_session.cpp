@@ -11,7 +11,8 @@
 namespace {
 
 /// What the root view would see at the moment it is shown.
-struct FirstFrame {
+struct FirstFrame
+{
     bool shown = false;
     bool isAdmin = false;
     qsizetype requestsSoFar = -1;
@@ -130,8 +131,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<ScriptedResponse>("answer");
         QTest::addColumn<QString>("message");
-        QTest::newRow("wrong password") << ScriptedResponse::json(400, R"({"error":"Credenciales incorrectas"})")
-                                        << "Credenciales incorrectas";
+        QTest::newRow("wrong password")
+            << ScriptedResponse::json(400, R"({"error":"Credenciales incorrectas"})")
+            << "Credenciales incorrectas";
         QTest::newRow("token of another type") << ScriptedResponse::json(200, R"({"token":5})")
                                                << "La respuesta del servidor no tiene el formato esperado.";
     }

@@ -22,6 +22,7 @@ public:
 };
 
 /// The credential store could not be read or written (no keyring service, access refused, ...).
-struct CredentialStoreError : std::runtime_error {
+struct CredentialStoreError : std::runtime_error
+{
     using std::runtime_error::runtime_error;
 };

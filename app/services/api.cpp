@@ -19,7 +19,8 @@
 
 namespace {
 
-struct DeleteLater {
+struct DeleteLater
+{
     void operator()(QObject *object) const { object->deleteLater(); }
 };
 
@@ -56,7 +57,8 @@ QByteArray verbName(Api::Verb verb)
 
 QString serverMessage(const HttpResponse &response)
 {
-    const QJsonValue json = ResponseText::parseJson(ResponseText::decode(response.header("Content-Type"), response.body));
+    const QJsonValue json =
+        ResponseText::parseJson(ResponseText::decode(response.header("Content-Type"), response.body));
     if (!json.isObject()) {
         throw ApiFailure::Format(QStringLiteral("not an object"));
     }
@@ -73,9 +75,9 @@ QString serverMessage(const HttpResponse &response)
     if (error.isDouble()) {
         return QString::number(error.toDouble(), 'g', 17);
     }
-    return QString::fromUtf8(QJsonDocument(error.isArray() ? QJsonDocument(error.toArray())
-                                                            : QJsonDocument(error.toObject()))
-                                 .toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(
+        QJsonDocument(error.isArray() ? QJsonDocument(error.toArray()) : QJsonDocument(error.toObject()))
+            .toJson(QJsonDocument::Compact));
 }
 
 bool meansExpiredSession(const QString &message)
@@ -154,12 +156,14 @@ FriendlyException Api::apiError(const HttpResponse &response)
     try {
         const QString message = serverMessage(response);
         if (response.status == 401 || meansExpiredSession(message)) {
-            return FriendlyException(QStringLiteral("Sesion expirada o no autorizada. Inicia sesion de nuevo."));
+            return FriendlyException(
+                QStringLiteral("Sesion expirada o no autorizada. Inicia sesion de nuevo."));
         }
         return FriendlyException(message);
     } catch (...) {
         if (response.status > 499) {
-            return FriendlyException(QStringLiteral("Error del servidor. Intenta nuevamente en unos minutos."));
+            return FriendlyException(
+                QStringLiteral("Error del servidor. Intenta nuevamente en unos minutos."));
         }
         if (response.status == 404) {
             return FriendlyException(QStringLiteral("No se encontro el recurso solicitado."));
@@ -321,8 +325,9 @@ Api::HeaderMap jsonOnlyHeaders()
 
 QCoro::Task<QJsonObject> loginRequest(QString email, QString password)
 {
-    const HttpResponse response = co_await Api::send(Api::Verb::Post, Api::u(QString::fromLatin1("admin_login.php")),
-                                                     jsonOnlyHeaders(), loginBody(email, password));
+    const HttpResponse response =
+        co_await Api::send(Api::Verb::Post, Api::u(QString::fromLatin1("admin_login.php")), jsonOnlyHeaders(),
+                           loginBody(email, password));
     if (response.status != 200) {
         throw Api::apiError(response);
     }

@@ -11,7 +11,8 @@
 
 /// Everything the API client needs from its surroundings. `main` builds it from the deployment setting;
 /// tests build their own (loopback server, short time limit, fake clock, a scratch preference file).
-struct ApiConfig {
+struct ApiConfig
+{
     /// The API root, e.g. https://example.org/api (no trailing slash).
     QUrl baseUrl;
     /// Certificates trusted in addition to the system's.

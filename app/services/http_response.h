@@ -5,7 +5,8 @@
 #include <QPair>
 
 /// A complete HTTP answer as the API client sees it.
-struct HttpResponse {
+struct HttpResponse
+{
     int status = 0;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;

@@ -9,7 +9,8 @@
 
 namespace {
 
-struct MediaType {
+struct MediaType
+{
     QByteArray type;
     QByteArray charset;
     bool present = false;

@@ -12,7 +12,8 @@
 #include <deque>
 
 /// One scripted answer of the test server.
-struct ScriptedResponse {
+struct ScriptedResponse
+{
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
@@ -29,7 +30,8 @@ struct ScriptedResponse {
 };
 
 /// What the test server received.
-struct RecordedRequest {
+struct RecordedRequest
+{
     QByteArray method;
     /// Path and query exactly as sent, e.g. "/api/eventos_list.php?x=1".
     QByteArray target;

@@ -10,11 +10,13 @@
 #include <optional>
 
 /// Points the API client at a test server with a short time limit.
-void configureApiFor(const TestServer &server, std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
+void configureApiFor(const TestServer &server,
+                     std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
 
 /// The outcome of a task run to completion: its value, or the message of the FriendlyException.
 template<typename T>
-struct Outcome {
+struct Outcome
+{
     std::optional<T> value;
     QString error;
 };
