@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zefa {
+
+enum class FieldKind { Text, Count, Measure };
+
+/// One data key of an orchid entry: its JSON key (also its column name), its kind and, for
+/// texts, the longest value stored.
+struct EntryField {
+  std::string_view key;
+  FieldKind kind;
+  std::size_t max_length = 0;
+};
+
+/// The 22 data keys of an orchid entry, in the order the client writes them.
+inline constexpr std::array<EntryField, 22> kEntryFields{{
+    {"numero_registro", FieldKind::Text, 100},
+    {"genero", FieldKind::Text, 200},
+    {"especie", FieldKind::Text, 200},
+    {"variedad", FieldKind::Text, 200},
+    {"clon", FieldKind::Text, 200},
+    {"sustancia", FieldKind::Text, 500},
+    {"colores_dominantes", FieldKind::Text, 500},
+    {"propietario_nombre", FieldKind::Text, 300},
+    {"propietario_direccion", FieldKind::Text, 500},
+    {"comentarios", FieldKind::Text, 10000},
+    {"cant_inflorescencias", FieldKind::Count},
+    {"long_inflorescencia_cm", FieldKind::Measure},
+    {"cant_flores_abiertas", FieldKind::Count},
+    {"cant_botones", FieldKind::Count},
+    {"envergadura_mm", FieldKind::Measure},
+    {"altura_mm", FieldKind::Measure},
+    {"ancho_sepalo_dorsal_mm", FieldKind::Measure},
+    {"largo_sepalo_dorsal_mm", FieldKind::Measure},
+    {"ancho_petalos_laterales_mm", FieldKind::Measure},
+    {"largo_petalos_laterales_mm", FieldKind::Measure},
+    {"ancho_labelo_mm", FieldKind::Measure},
+    {"largo_labelo_mm", FieldKind::Measure},
+}};
+
+/// "numero_registro, genero, ..." — the column list, built from the fixed keys above; with a
+/// table prefix each column is written "o.genero AS genero".
+[[nodiscard]] std::string entry_column_list(std::string_view prefix = "");
+/// "?, ?, ..." with one placeholder per key, starting at the given parameter number.
+[[nodiscard]] std::string entry_placeholders(int first_index);
+/// "numero_registro = ?2, genero = ?3, ..." for an UPDATE, starting at the given parameter.
+[[nodiscard]] std::string entry_assignments(int first_index);
+/// The SQL type of each column, for the table definition.
+[[nodiscard]] std::string entry_column_definitions();
+
+}  // namespace zefa
