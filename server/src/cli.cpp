@@ -18,157 +18,181 @@ namespace zefa {
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char *kUsage =
     "usage:\n"
     "  zefa-server init --data DIR --admin-email EMAIL [--demo]\n"
     "  zefa-server serve --data DIR [--listen HOST:PORT]\n"
     "Passwords come from ZEFA_ADMIN_PASSWORD and ZEFA_MASTER_PASSWORD, or are asked on the terminal.\n";
 
-constexpr const char* kDefaultListen = "127.0.0.1:8443";
+constexpr const char *kDefaultListen = "127.0.0.1:8443";
 
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+class UsageError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
 };
 
-struct Options {
-  std::map<std::string, std::string> values;
-  bool demo = false;
+struct Options
+{
+    std::map<std::string, std::string> values;
+    bool demo = false;
 
-  [[nodiscard]] const std::string* find(const std::string& name) const {
-    const auto it = values.find(name);
-    return it == values.end() ? nullptr : &it->second;
-  }
-  [[nodiscard]] const std::string& require(const std::string& name) const {
-    if (const auto* value = find(name)) return *value;
-    throw UsageError("missing " + name);
-  }
+    [[nodiscard]] const std::string *find(const std::string &name) const
+    {
+        const auto it = values.find(name);
+        return it == values.end() ? nullptr : &it->second;
+    }
+    [[nodiscard]] const std::string &require(const std::string &name) const
+    {
+        if (const auto *value = find(name))
+            return *value;
+        throw UsageError("missing " + name);
+    }
 };
 
-Options parse_options(const std::vector<std::string>& args, const std::vector<std::string>& allowed) {
-  Options options;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--demo" && std::find(allowed.begin(), allowed.end(), arg) != allowed.end()) {
-      options.demo = true;
-      continue;
+Options parse_options(const std::vector<std::string> &args, const std::vector<std::string> &allowed)
+{
+    Options options;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string &arg = args[i];
+        if (arg == "--demo" && std::find(allowed.begin(), allowed.end(), arg) != allowed.end()) {
+            options.demo = true;
+            continue;
+        }
+        if (std::find(allowed.begin(), allowed.end(), arg) == allowed.end() || i + 1 >= args.size()) {
+            throw UsageError("unexpected argument " + arg);
+        }
+        options.values[arg] = args[++i];
     }
-    if (std::find(allowed.begin(), allowed.end(), arg) == allowed.end() || i + 1 >= args.size()) {
-      throw UsageError("unexpected argument " + arg);
-    }
-    options.values[arg] = args[++i];
-  }
-  return options;
+    return options;
 }
 
-std::string secret_from(const char* env_name, const std::string& label) {
-  if (const char* value = std::getenv(env_name); value && *value) return value;
-  const auto first = prompt_secret(label + ": ");
-  if (!first) {
-    throw std::runtime_error(std::string("no terminal to ask for the ") + label + "; set " + env_name);
-  }
-  const auto again = prompt_secret("Repeat the " + label + ": ");
-  if (!again || *again != *first) throw std::runtime_error("the two " + label + " entries differ");
-  return *first;
+std::string secret_from(const char *env_name, const std::string &label)
+{
+    if (const char *value = std::getenv(env_name); value && *value)
+        return value;
+    const auto first = prompt_secret(label + ": ");
+    if (!first) {
+        throw std::runtime_error(std::string("no terminal to ask for the ") + label + "; set " + env_name);
+    }
+    const auto again = prompt_secret("Repeat the " + label + ": ");
+    if (!again || *again != *first)
+        throw std::runtime_error("the two " + label + " entries differ");
+    return *first;
 }
 
-int run_init(const std::vector<std::string>& args, std::ostream& out) {
-  const Options options = parse_options(args, {"--data", "--admin-email", "--demo"});
-  InitOptions init;
-  init.data_dir = options.require("--data");
-  init.admin_email = options.require("--admin-email");
-  init.demo = options.demo;
-  init.admin_password = secret_from("ZEFA_ADMIN_PASSWORD", "administrator password");
-  init.master_password = secret_from("ZEFA_MASTER_PASSWORD", "master password");
-  const DemoSummary demo = initialize_data_dir(init);
-  out << "initialised " << init.data_dir.string() << " (administrator " << init.admin_email << ")\n";
-  if (init.demo) {
-    out << "demo content: " << demo.eventos << " exhibitions, " << demo.orquideas << " entries, " << demo.premios
-        << " awards, " << demo.fotos << " photos, " << demo.posts << " news posts\n";
-  }
-  return 0;
+int run_init(const std::vector<std::string> &args, std::ostream &out)
+{
+    const Options options = parse_options(args, {"--data", "--admin-email", "--demo"});
+    InitOptions init;
+    init.data_dir = options.require("--data");
+    init.admin_email = options.require("--admin-email");
+    init.demo = options.demo;
+    // News images of the demo content are addressed where the demo server will be reached.
+    if (const char *base = std::getenv("ZEFA_DEMO_BASE_URL"); base && *base)
+        init.demo_public_base = base;
+    init.admin_password = secret_from("ZEFA_ADMIN_PASSWORD", "administrator password");
+    init.master_password = secret_from("ZEFA_MASTER_PASSWORD", "master password");
+    const DemoSummary demo = initialize_data_dir(init);
+    out << "initialised " << init.data_dir.string() << " (administrator " << init.admin_email << ")\n";
+    if (init.demo) {
+        out << "demo content: " << demo.eventos << " exhibitions, " << demo.orquideas << " entries, "
+            << demo.premios << " awards, " << demo.fotos << " photos, " << demo.posts << " news posts\n";
+    }
+    return 0;
 }
 
 /// Blocks SIGINT and SIGTERM in every thread and stops the server from one thread that waits
 /// for them, so no handler runs in the middle of the server's own work.
-class StopOnSignal {
- public:
-  explicit StopOnSignal(ZefaServer& server) {
-    sigemptyset(&m_signals);
-    sigaddset(&m_signals, SIGINT);
-    sigaddset(&m_signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &m_signals, nullptr);
-    m_waiter = std::thread([this, &server] {
-      int signal_number = 0;
-      sigwait(&m_signals, &signal_number);
-      server.stop();
-    });
-  }
-  ~StopOnSignal() {
-    // Wakes the waiter when the server ended by itself; harmless once a signal already came.
-    pthread_kill(m_waiter.native_handle(), SIGTERM);
-    m_waiter.join();
-  }
-  StopOnSignal(const StopOnSignal&) = delete;
-  StopOnSignal& operator=(const StopOnSignal&) = delete;
+class StopOnSignal
+{
+public:
+    explicit StopOnSignal(ZefaServer &server)
+    {
+        sigemptyset(&m_signals);
+        sigaddset(&m_signals, SIGINT);
+        sigaddset(&m_signals, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &m_signals, nullptr);
+        m_waiter = std::thread([this, &server] {
+            int signal_number = 0;
+            sigwait(&m_signals, &signal_number);
+            server.stop();
+        });
+    }
+    ~StopOnSignal()
+    {
+        // Wakes the waiter when the server ended by itself; harmless once a signal already came.
+        pthread_kill(m_waiter.native_handle(), SIGTERM);
+        m_waiter.join();
+    }
+    StopOnSignal(const StopOnSignal &) = delete;
+    StopOnSignal &operator=(const StopOnSignal &) = delete;
 
- private:
-  sigset_t m_signals{};
-  std::thread m_waiter;
+private:
+    sigset_t m_signals{};
+    std::thread m_waiter;
 };
 
-int run_serve(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const Options options = parse_options(args, {"--data", "--listen"});
-  const std::string* listen_text = options.find("--listen");
-  const auto listen = parse_listen(listen_text ? *listen_text : kDefaultListen);
-  if (!listen) throw UsageError("--listen must be HOST:PORT");
-  ServeOptions serve;
-  serve.data_dir = options.require("--data");
-  ZefaServer server(serve);
-  const StopOnSignal stopper(server);
-  const int port = server.bind(listen->host, listen->port);
-  const bool bracket = listen->host.find(':') != std::string::npos;
-  out << "listening on https://" << (bracket ? "[" + listen->host + "]" : listen->host) << ':' << port
-      << std::endl;
-  if (!server.run()) {
-    err << "zefa-server: the server stopped with an error\n";
-    return 1;
-  }
-  return 0;
-}
-
-}  // namespace
-
-std::optional<ListenAddress> parse_listen(const std::string& text) {
-  const auto colon = text.rfind(':');
-  if (colon == std::string::npos || colon == 0) return std::nullopt;
-  std::string host = text.substr(0, colon);
-  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-  const std::string port_text = text.substr(colon + 1);
-  int port = -1;
-  const auto [end, ec] = std::from_chars(port_text.data(), port_text.data() + port_text.size(), port);
-  if (ec != std::errc() || end != port_text.data() + port_text.size() || port < 0 || port > 65535) {
-    return std::nullopt;
-  }
-  return ListenAddress{host, port};
-}
-
-int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  try {
-    if (args.size() >= 2 && args[1] == "init") return run_init({args.begin() + 1, args.end()}, out);
-    if (args.size() >= 2 && args[1] == "serve") return run_serve({args.begin() + 1, args.end()}, out, err);
-    if (args.size() >= 2 && (args[1] == "--help" || args[1] == "-h")) {
-      out << kUsage;
-      return 0;
+int run_serve(const std::vector<std::string> &args, std::ostream &out, std::ostream &err)
+{
+    const Options options = parse_options(args, {"--data", "--listen"});
+    const std::string *listen_text = options.find("--listen");
+    const auto listen = parse_listen(listen_text ? *listen_text : kDefaultListen);
+    if (!listen)
+        throw UsageError("--listen must be HOST:PORT");
+    ServeOptions serve;
+    serve.data_dir = options.require("--data");
+    ZefaServer server(serve);
+    const StopOnSignal stopper(server);
+    const int port = server.bind(listen->host, listen->port);
+    const bool bracket = listen->host.find(':') != std::string::npos;
+    out << "listening on https://" << (bracket ? "[" + listen->host + "]" : listen->host) << ':' << port
+        << std::endl;
+    if (!server.run()) {
+        err << "zefa-server: the server stopped with an error\n";
+        return 1;
     }
-    throw UsageError(args.size() < 2 ? "missing command" : "unknown command " + args[1]);
-  } catch (const UsageError& error) {
-    err << "zefa-server: " << error.what() << "\n" << kUsage;
-    return 2;
-  } catch (const std::exception& error) {
-    err << "zefa-server: " << error.what() << "\n";
-    return 1;
-  }
+    return 0;
 }
 
-}  // namespace zefa
+} // namespace
+
+std::optional<ListenAddress> parse_listen(const std::string &text)
+{
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        return std::nullopt;
+    std::string host = text.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    const std::string port_text = text.substr(colon + 1);
+    int port = -1;
+    const auto [end, ec] = std::from_chars(port_text.data(), port_text.data() + port_text.size(), port);
+    if (ec != std::errc() || end != port_text.data() + port_text.size() || port < 0 || port > 65535) {
+        return std::nullopt;
+    }
+    return ListenAddress{host, port};
+}
+
+int run_cli(const std::vector<std::string> &args, std::ostream &out, std::ostream &err)
+{
+    try {
+        if (args.size() >= 2 && args[1] == "init")
+            return run_init({args.begin() + 1, args.end()}, out);
+        if (args.size() >= 2 && args[1] == "serve")
+            return run_serve({args.begin() + 1, args.end()}, out, err);
+        if (args.size() >= 2 && (args[1] == "--help" || args[1] == "-h")) {
+            out << kUsage;
+            return 0;
+        }
+        throw UsageError(args.size() < 2 ? "missing command" : "unknown command " + args[1]);
+    } catch (const UsageError &error) {
+        err << "zefa-server: " << error.what() << "\n" << kUsage;
+        return 2;
+    } catch (const std::exception &error) {
+        err << "zefa-server: " << error.what() << "\n";
+        return 1;
+    }
+}
+
+} // namespace zefa

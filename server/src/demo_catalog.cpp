@@ -11,7 +11,8 @@ constexpr std::array kEventos{
     EventoSeed{"Muestra Nacional de Cattleyas 2023", "2023-06-17", "Centro Cultural La Estación"},
     EventoSeed{"Feria de Orquídeas del Valle 2023", "2023-10-07", "Plaza de los Artesanos, San Rafael"},
     EventoSeed{"Exposición de Orquídeas de Primavera 2024", "2024-03-23", "Jardín Botánico Municipal"},
-    EventoSeed{"Encuentro de Orquideófilos de Montaña 2024", "2024-05-11", "Casa de la Cultura de Alto Verde"},
+    EventoSeed{"Encuentro de Orquideófilos de Montaña 2024", "2024-05-11",
+               "Casa de la Cultura de Alto Verde"},
     EventoSeed{"Exposición Internacional de Orquídeas 2024", "2024-09-14", "Recinto Ferial de Velmoria"},
     EventoSeed{"Muestra de Miniaturas y Pleurothallidinae 2024", "2024-11-30", ""},
     EventoSeed{"Exposición de Orquídeas de Primavera 2025", "2025-03-22", "Jardín Botánico Municipal"},
@@ -57,9 +58,9 @@ constexpr std::array kTaxa{
 };
 
 constexpr std::array<std::string_view, 16> kClones{
-    "'Hihimanu'",      "\"Pink Lady\"",   "'Alba'",          "'Mary Fennell'", "Chocolate Drop",
-    "'Blue Heaven'",   "\"Sol de Mayo\"", "'Aurora'",        "'Doña Inés'",    "\"Tigre Real\"",
-    "'Perla del Valle'", "Canaima",       "'Fire Bird'",     "\"Rubí\"",       "'O'Brien'",
+    "'Hihimanu'",         "\"Pink Lady\"",   "'Alba'",      "'Mary Fennell'", "Chocolate Drop",
+    "'Blue Heaven'",      "\"Sol de Mayo\"", "'Aurora'",    "'Doña Inés'",    "\"Tigre Real\"",
+    "'Perla del Valle'",  "Canaima",         "'Fire Bird'", "\"Rubí\"",       "'O'Brien'",
     "'Semi-alba Flamea'",
 };
 
@@ -104,27 +105,36 @@ constexpr std::array<std::string_view, 7> kEntryComments{
 };
 
 constexpr std::array<std::string_view, 3> kNews1{
-    "Este año la exposición reunió más de 300 plantas de 40 expositores. El jurado destacó la calidad de las Cattleya trianae y el número creciente de miniaturas.",
-    "Agradecemos a los voluntarios que montaron los stands & a los viveros invitados.\nLa próxima reunión será el primer sábado del mes.",
+    "Este año la exposición reunió más de 300 plantas de 40 expositores. El jurado destacó la calidad de las "
+    "Cattleya trianae y el número creciente de miniaturas.",
+    "Agradecemos a los voluntarios que montaron los stands & a los viveros invitados.\nLa próxima reunión "
+    "será el primer sábado del mes.",
     "Las fotografías de los ejemplares premiados ya están disponibles en la galería de la aplicación.",
 };
 constexpr std::array<std::string_view, 2> kNews2{
-    "El sábado 14 de junio ofreceremos un taller práctico de riego, sustratos y trasplante para socios nuevos.",
-    "Cupos limitados: inscripciones en la secretaría de la sociedad. Trae una planta \"problema\" para revisarla en grupo.",
+    "El sábado 14 de junio ofreceremos un taller práctico de riego, sustratos y trasplante para socios "
+    "nuevos.",
+    "Cupos limitados: inscripciones en la secretaría de la sociedad. Trae una planta \"problema\" para "
+    "revisarla en grupo.",
 };
 constexpr std::array<std::string_view, 3> kNews3{
     "La Comisión de Jueces publicó los criterios de puntaje para las categorías de Cultivo y Calidad.",
-    "Cada ejemplar se evalúa de 0 a 100 puntos; el Mérito Botánico y la Recomendación del juez no llevan puntaje.",
+    "Cada ejemplar se evalúa de 0 a 100 puntos; el Mérito Botánico y la Recomendación del juez no llevan "
+    "puntaje.",
     "Recuerda registrar tus plantas con su número de registro antes de la fecha límite.",
 };
 constexpr std::array<std::string_view, 2> kNews4{
-    "Gracias a una donación, la biblioteca de la sociedad incorpora tres monografías sobre Masdevallia y Dracula.",
+    "Gracias a una donación, la biblioteca de la sociedad incorpora tres monografías sobre Masdevallia y "
+    "Dracula.",
     "Los libros se pueden consultar en la sede los martes y jueves de 16:00 a 19:00.",
 };
 constexpr std::array<std::string_view, 3> kNews5{
-    "Entre octubre y diciembre florecen muchas especies de altura: vigila la ventilación y evita el agua estancada en las axilas de las hojas.",
-    "Para las Phalaenopsis, una diferencia de temperatura de 5 °C entre el día y la noche favorece la emisión de varas.",
-    "Consejo del mes: anota en una libreta las fechas de floración de cada planta; te ayudará a preparar la próxima exposición.",
+    "Entre octubre y diciembre florecen muchas especies de altura: vigila la ventilación y evita el agua "
+    "estancada en las axilas de las hojas.",
+    "Para las Phalaenopsis, una diferencia de temperatura de 5 °C entre el día y la noche favorece la "
+    "emisión de varas.",
+    "Consejo del mes: anota en una libreta las fechas de floración de cada planta; te ayudará a preparar la "
+    "próxima exposición.",
 };
 constexpr std::array<std::string_view, 2> kNews6{
     "La asamblea anual eligió a la nueva junta directiva para el periodo 2025-2027.",
@@ -132,13 +142,15 @@ constexpr std::array<std::string_view, 2> kNews6{
 };
 constexpr std::array<std::string_view, 2> kNews7{
     "Ya está abierta la inscripción de ejemplares para la Exposición de Orquídeas de Primavera 2026.",
-    "Las plantas deben llegar limpias, identificadas y con su tutor. Horario de recepción: viernes de 8:00 a 14:00.",
+    "Las plantas deben llegar limpias, identificadas y con su tutor. Horario de recepción: viernes de 8:00 a "
+    "14:00.",
 };
 
 constexpr std::array kNews{
     NewsSeed{"Balance de la Exposición Internacional 2024", "Comisión de Exposiciones", true,
              "2024-09-20 18:30:00", kNews1},
-    NewsSeed{"Taller de cultivo para socios nuevos", "María Fernanda Ríos", true, "2025-05-28 09:00:00", kNews2},
+    NewsSeed{"Taller de cultivo para socios nuevos", "María Fernanda Ríos", true, "2025-05-28 09:00:00",
+             kNews2},
     NewsSeed{"Criterios de juzgamiento 2025", "Comisión de Jueces", false, "2025-02-10 12:15:00", kNews3},
     NewsSeed{"Nuevos libros en la biblioteca", "", true, "2025-07-03 17:45:00", kNews4},
     NewsSeed{"Cuidados de fin de año", "Tomás Villalobos", true, "2025-10-15 08:00:00", kNews5},
@@ -162,16 +174,43 @@ constexpr std::array kPalettes{
     FlowerPalette{{246, 244, 240}, {250, 248, 246}, {248, 240, 220}, {200, 60, 50}, {255, 250, 230}, true},
 };
 
-}  // namespace
+} // namespace
 
-std::span<const EventoSeed> eventos() { return kEventos; }
-std::span<const TaxonSeed> taxa() { return kTaxa; }
-std::span<const std::string_view> clones() { return kClones; }
-std::span<const OwnerSeed> owners() { return kOwners; }
-std::span<const std::string_view> substances() { return kSubstances; }
-std::span<const std::string_view> judge_comments() { return kJudgeComments; }
-std::span<const std::string_view> entry_comments() { return kEntryComments; }
-std::span<const NewsSeed> news() { return kNews; }
-std::span<const FlowerPalette> palettes() { return kPalettes; }
+std::span<const EventoSeed> eventos()
+{
+    return kEventos;
+}
+std::span<const TaxonSeed> taxa()
+{
+    return kTaxa;
+}
+std::span<const std::string_view> clones()
+{
+    return kClones;
+}
+std::span<const OwnerSeed> owners()
+{
+    return kOwners;
+}
+std::span<const std::string_view> substances()
+{
+    return kSubstances;
+}
+std::span<const std::string_view> judge_comments()
+{
+    return kJudgeComments;
+}
+std::span<const std::string_view> entry_comments()
+{
+    return kEntryComments;
+}
+std::span<const NewsSeed> news()
+{
+    return kNews;
+}
+std::span<const FlowerPalette> palettes()
+{
+    return kPalettes;
+}
 
-}  // namespace zefa::demo
+} // namespace zefa::demo

@@ -7,31 +7,35 @@
 
 namespace zefa::demo {
 
-struct EventoSeed {
-  std::string_view nombre;
-  std::string_view fecha;
-  std::string_view lugar;  ///< empty: no place recorded
+struct EventoSeed
+{
+    std::string_view nombre;
+    std::string_view fecha;
+    std::string_view lugar; ///< empty: no place recorded
 };
 
-struct TaxonSeed {
-  std::string_view genero;
-  std::string_view especie;
-  std::string_view variedad;
-  std::string_view colores;
-  int palette;
+struct TaxonSeed
+{
+    std::string_view genero;
+    std::string_view especie;
+    std::string_view variedad;
+    std::string_view colores;
+    int palette;
 };
 
-struct OwnerSeed {
-  std::string_view nombre;
-  std::string_view direccion;
+struct OwnerSeed
+{
+    std::string_view nombre;
+    std::string_view direccion;
 };
 
-struct NewsSeed {
-  std::string_view titulo;
-  std::string_view autor;  ///< empty: no author block
-  bool with_image;
-  std::string_view publicado_at;
-  std::span<const std::string_view> paragraphs;
+struct NewsSeed
+{
+    std::string_view titulo;
+    std::string_view autor; ///< empty: no author block
+    bool with_image;
+    std::string_view publicado_at;
+    std::span<const std::string_view> paragraphs;
 };
 
 std::span<const EventoSeed> eventos();
@@ -45,4 +49,4 @@ std::span<const std::string_view> entry_comments();
 std::span<const NewsSeed> news();
 std::span<const FlowerPalette> palettes();
 
-}  // namespace zefa::demo
+} // namespace zefa::demo

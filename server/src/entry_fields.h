@@ -11,10 +11,11 @@ enum class FieldKind { Text, Count, Measure };
 
 /// One data key of an orchid entry: its JSON key (also its column name), its kind and, for
 /// texts, the longest value stored.
-struct EntryField {
-  std::string_view key;
-  FieldKind kind;
-  std::size_t max_length = 0;
+struct EntryField
+{
+    std::string_view key;
+    FieldKind kind;
+    std::size_t max_length = 0;
 };
 
 /// The 22 data keys of an orchid entry, in the order the client writes them.
@@ -53,4 +54,4 @@ inline constexpr std::array<EntryField, 22> kEntryFields{{
 /// The SQL type of each column, for the table definition.
 [[nodiscard]] std::string entry_column_definitions();
 
-}  // namespace zefa
+} // namespace zefa

@@ -16,20 +16,21 @@ using Json = nlohmann::json;
 
 /// A refusal with its HTTP status and the Spanish sentence the client shows to the user.
 /// Handlers throw it; the router turns it into {"error": message}.
-class ApiError : public std::runtime_error {
- public:
-  ApiError(int status, const std::string& message) : std::runtime_error(message), m_status(status) {}
-  [[nodiscard]] int status() const { return m_status; }
+class ApiError : public std::runtime_error
+{
+public:
+    ApiError(int status, const std::string &message) : std::runtime_error(message), m_status(status) {}
+    [[nodiscard]] int status() const { return m_status; }
 
- private:
-  int m_status;
+private:
+    int m_status;
 };
 
 inline constexpr std::size_t kMaxJsonBodyBytes = 1024 * 1024;
 inline constexpr std::string_view kJsonContentType = "application/json; charset=utf-8";
 
-void reply_json(httplib::Response& res, const Json& body, int status = 200);
-void reply_error(httplib::Response& res, int status, std::string_view message);
+void reply_json(httplib::Response &res, const Json &body, int status = 200);
+void reply_error(httplib::Response &res, int status, std::string_view message);
 
 /// The default Spanish message for a status that no handler explained (unknown path, body too
 /// large before any handler ran, ...).
@@ -37,18 +38,18 @@ void reply_error(httplib::Response& res, int status, std::string_view message);
 
 /// The request body as a JSON object; refuses a wrong content type, an oversized body, text that
 /// is not JSON and JSON that is not an object.
-[[nodiscard]] Json parse_json_body(const httplib::Request& req);
+[[nodiscard]] Json parse_json_body(const httplib::Request &req);
 
 /// The session token of "Authorization: Bearer …" or, failing that, of "X-Auth-Token".
-[[nodiscard]] std::optional<std::string> request_token(const httplib::Request& req);
+[[nodiscard]] std::optional<std::string> request_token(const httplib::Request &req);
 
 /// A positive identifier from the query string; absent gives nullopt, malformed is refused.
-[[nodiscard]] std::optional<std::int64_t> query_id(const httplib::Request& req, std::string_view name);
-[[nodiscard]] std::int64_t required_query_id(const httplib::Request& req, std::string_view name);
+[[nodiscard]] std::optional<std::int64_t> query_id(const httplib::Request &req, std::string_view name);
+[[nodiscard]] std::int64_t required_query_id(const httplib::Request &req, std::string_view name);
 /// The identifier captured by the route's pattern, as in "posts/(\d+)".
-[[nodiscard]] std::int64_t path_id(const httplib::Request& req);
+[[nodiscard]] std::int64_t path_id(const httplib::Request &req);
 
 /// Parses a positive decimal identifier; nullopt for anything else (signs, blanks, overflow).
 [[nodiscard]] std::optional<std::int64_t> parse_positive_id(std::string_view text);
 
-}  // namespace zefa
+} // namespace zefa

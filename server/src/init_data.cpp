@@ -12,54 +12,60 @@ namespace zefa {
 
 namespace {
 
-void check_password(const std::string& password, const char* what) {
-  if (password.size() < kMinPasswordLength) {
-    throw std::runtime_error(std::string(what) + " must have at least " + std::to_string(kMinPasswordLength) +
-                             " characters");
-  }
-  if (password.size() > kMaxPasswordLength) throw std::runtime_error(std::string(what) + " is too long");
+void check_password(const std::string &password, const char *what)
+{
+    if (password.size() < kMinPasswordLength) {
+        throw std::runtime_error(std::string(what) + " must have at least " +
+                                 std::to_string(kMinPasswordLength) + " characters");
+    }
+    if (password.size() > kMaxPasswordLength)
+        throw std::runtime_error(std::string(what) + " is too long");
 }
 
-void check_options(const InitOptions& options) {
-  static const std::regex kEmail(R"([^\s@]+@[^\s@]+)");
-  if (!std::regex_match(options.admin_email, kEmail)) {
-    throw std::runtime_error("the administrator e-mail address is not valid: " + options.admin_email);
-  }
-  check_password(options.admin_password, "the administrator password");
-  check_password(options.master_password, "the master password");
+void check_options(const InitOptions &options)
+{
+    static const std::regex kEmail(R"([^\s@]+@[^\s@]+)");
+    if (!std::regex_match(options.admin_email, kEmail)) {
+        throw std::runtime_error("the administrator e-mail address is not valid: " + options.admin_email);
+    }
+    check_password(options.admin_password, "the administrator password");
+    check_password(options.master_password, "the master password");
 }
 
-void prepare_folder(const DataPaths& paths) {
-  if (std::filesystem::exists(paths.database())) {
-    throw std::runtime_error(paths.root.string() + " is already initialised (it holds zefa.db)");
-  }
-  const bool fresh = !std::filesystem::exists(paths.root);
-  std::filesystem::create_directories(paths.uploads());
-  // A folder we create holds the server's private key: keep it to its owner. An existing
-  // folder keeps the permissions its owner gave it.
-  if (fresh) {
-    std::filesystem::permissions(paths.root, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
-  }
+void prepare_folder(const DataPaths &paths)
+{
+    if (std::filesystem::exists(paths.database())) {
+        throw std::runtime_error(paths.root.string() + " is already initialised (it holds zefa.db)");
+    }
+    const bool fresh = !std::filesystem::exists(paths.root);
+    std::filesystem::create_directories(paths.uploads());
+    // A folder we create holds the server's private key: keep it to its owner. An existing
+    // folder keeps the permissions its owner gave it.
+    if (fresh) {
+        std::filesystem::permissions(paths.root, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+    }
 }
 
-}  // namespace
+} // namespace
 
-DemoSummary initialize_data_dir(const InitOptions& options) {
-  check_options(options);
-  const DataPaths paths{options.data_dir};
-  prepare_folder(paths);
-  create_tls_files(paths);
-  const auto db = db::Database::open(paths.database());
-  create_schema(*db);
-  const std::string admin_hash = hash_password(options.admin_password, options.password_cost);
-  const std::string master_hash = hash_password(options.master_password, options.password_cost);
-  db->prepare("INSERT INTO admins(nombre, email, password_hash, activo) VALUES(?1, ?2, ?3, 1)")
-      .bind_all(options.admin_name, options.admin_email, admin_hash)
-      .run();
-  put_setting(*db, kMasterPasswordSetting, master_hash);
-  if (!options.demo) return {};
-  return fill_demo_content(*db, paths.uploads(), options.demo_public_base);
+DemoSummary initialize_data_dir(const InitOptions &options)
+{
+    check_options(options);
+    const DataPaths paths{options.data_dir};
+    prepare_folder(paths);
+    create_tls_files(paths);
+    const auto db = db::Database::open(paths.database());
+    create_schema(*db);
+    const std::string admin_hash = hash_password(options.admin_password, options.password_cost);
+    const std::string master_hash = hash_password(options.master_password, options.password_cost);
+    db->prepare("INSERT INTO admins(nombre, email, password_hash, activo) VALUES(?1, ?2, ?3, 1)")
+        .bind_all(options.admin_name, options.admin_email, admin_hash)
+        .run();
+    put_setting(*db, kMasterPasswordSetting, master_hash);
+    if (!options.demo)
+        return {};
+    return fill_demo_content(*db, paths.uploads(), options.demo_public_base);
 }
 
-}  // namespace zefa
+} // namespace zefa

@@ -4,7 +4,8 @@
 
 #include "cli.h"
 
-int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv, argv + argc);
-  return zefa::run_cli(args, std::cout, std::cerr);
+int main(int argc, char **argv)
+{
+    const std::vector<std::string> args(argv, argv + argc);
+    return zefa::run_cli(args, std::cout, std::cerr);
 }

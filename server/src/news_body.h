@@ -13,6 +13,6 @@ namespace zefa {
 /// paragraph "<p><em>Por …</em></p>", an optional image paragraph, then one paragraph per text
 /// (line feeds inside a text become <br>), joined by single line feeds.
 [[nodiscard]] std::string build_news_body(std::string_view author, std::string_view image_url,
-                                          const std::vector<std::string>& paragraphs);
+                                          const std::vector<std::string> &paragraphs);
 
-}  // namespace zefa
+} // namespace zefa

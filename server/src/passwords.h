@@ -8,12 +8,13 @@ namespace zefa {
 
 /// Argon2id work factors. Production uses libsodium's "interactive" limits; tests may lower
 /// them, since the stored hash records its own parameters and verification reads them back.
-struct PasswordCost {
-  unsigned long long ops_limit;
-  std::size_t mem_limit;
+struct PasswordCost
+{
+    unsigned long long ops_limit;
+    std::size_t mem_limit;
 
-  static PasswordCost interactive();
-  static PasswordCost minimal();
+    static PasswordCost interactive();
+    static PasswordCost minimal();
 };
 
 inline constexpr std::size_t kMinPasswordLength = 8;
@@ -23,7 +24,7 @@ inline constexpr std::size_t kMaxPasswordLength = 1024;
 void ensure_sodium();
 
 /// Argon2id hash in libsodium's self-describing text form ("$argon2id$v=19$m=...").
-[[nodiscard]] std::string hash_password(std::string_view password, const PasswordCost& cost);
+[[nodiscard]] std::string hash_password(std::string_view password, const PasswordCost &cost);
 [[nodiscard]] bool verify_password(std::string_view stored_hash, std::string_view password);
 /// Burns about the time of one verification, so an unknown account answers as slowly as a
 /// known one with a wrong password.
@@ -36,4 +37,4 @@ void verify_against_dummy(std::string_view password);
 /// BLAKE2b-256 of the token, in hex: what the session table stores instead of the token.
 [[nodiscard]] std::string token_digest(std::string_view token);
 
-}  // namespace zefa
+} // namespace zefa

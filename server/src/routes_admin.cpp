@@ -10,150 +10,175 @@ namespace zefa {
 
 namespace {
 
-std::string throttle_key(std::string_view kind, const httplib::Request& req) {
-  return std::string(kind) + ":" + req.remote_addr;
+std::string throttle_key(std::string_view kind, const httplib::Request &req)
+{
+    return std::string(kind) + ":" + req.remote_addr;
 }
 
-void refuse_if_throttled(Call& call, const std::string& key) {
-  const auto wait = call.app.throttle.blocked_for(key, call.app.clock());
-  if (!wait) return;
-  const auto minutes = std::chrono::ceil<std::chrono::minutes>(*wait).count();
-  throw ApiError(429, "Demasiados intentos fallidos. Espera " + std::to_string(minutes) +
-                          (minutes == 1 ? " minuto" : " minutos") + " antes de volver a intentarlo.");
+void refuse_if_throttled(Call &call, const std::string &key)
+{
+    const auto wait = call.app.throttle.blocked_for(key, call.app.clock());
+    if (!wait)
+        return;
+    const auto minutes = std::chrono::ceil<std::chrono::minutes>(*wait).count();
+    throw ApiError(429, "Demasiados intentos fallidos. Espera " + std::to_string(minutes) +
+                            (minutes == 1 ? " minuto" : " minutos") + " antes de volver a intentarlo.");
 }
 
 /// A password member checked only for type and size: it is compared or hashed as typed.
-std::string password_member(const Json& body, std::string_view key) {
-  return require_raw_text(body, key, kMaxPasswordLength);
+std::string password_member(const Json &body, std::string_view key)
+{
+    return require_raw_text(body, key, kMaxPasswordLength);
 }
 
-struct AdminRow {
-  std::int64_t id = 0;
-  std::string nombre;
-  std::string email;
-  std::string password_hash;
+struct AdminRow
+{
+    std::int64_t id = 0;
+    std::string nombre;
+    std::string email;
+    std::string password_hash;
 };
 
-std::optional<AdminRow> active_admin_by_email(db::Database& db, std::string_view email) {
-  auto stmt = db.prepare("SELECT id, nombre, email, password_hash FROM admins WHERE email = ?1 AND activo = 1");
-  stmt.bind_all(email);
-  if (!stmt.step()) return std::nullopt;
-  return AdminRow{stmt.int_at(0), stmt.text_at(1), stmt.text_at(2), stmt.text_at(3)};
+std::optional<AdminRow> active_admin_by_email(db::Database &db, std::string_view email)
+{
+    auto stmt =
+        db.prepare("SELECT id, nombre, email, password_hash FROM admins WHERE email = ?1 AND activo = 1");
+    stmt.bind_all(email);
+    if (!stmt.step())
+        return std::nullopt;
+    return AdminRow{stmt.int_at(0), stmt.text_at(1), stmt.text_at(2), stmt.text_at(3)};
 }
 
-bool credentials_match(const std::optional<AdminRow>& admin, std::string_view password) {
-  if (!admin) {
-    verify_against_dummy(password);
-    return false;
-  }
-  return verify_password(admin->password_hash, password);
+bool credentials_match(const std::optional<AdminRow> &admin, std::string_view password)
+{
+    if (!admin) {
+        verify_against_dummy(password);
+        return false;
+    }
+    return verify_password(admin->password_hash, password);
 }
 
-Json login(Call& call) {
-  const Json body = parse_json_body(call.req);
-  const std::string email = trim(require_raw_text(body, "email", 254));
-  const std::string password = password_member(body, "password");
-  if (email.empty() || password.empty()) throw ApiError(400, "Escribe el correo y la contraseña.");
-  const std::string key = throttle_key("login", call.req);
-  refuse_if_throttled(call, key);
-  const auto admin = active_admin_by_email(call.db, email);
-  const auto now = call.app.clock();
-  if (!credentials_match(admin, password)) {
-    call.app.throttle.record_failure(key, now);
-    throw ApiError(403, "Correo o contraseña incorrectos.");
-  }
-  call.app.throttle.record_success(key);
-  purge_expired_sessions(call.db, now);
-  const IssuedToken issued = open_session(call.db, admin->id, now);
-  return Json{{"token", issued.token},
-              {"expires_at", iso_utc(issued.expires_at)},
-              {"admin", {{"id", admin->id}, {"nombre", admin->nombre}, {"email", admin->email}}}};
+Json login(Call &call)
+{
+    const Json body = parse_json_body(call.req);
+    const std::string email = trim(require_raw_text(body, "email", 254));
+    const std::string password = password_member(body, "password");
+    if (email.empty() || password.empty())
+        throw ApiError(400, "Escribe el correo y la contraseña.");
+    const std::string key = throttle_key("login", call.req);
+    refuse_if_throttled(call, key);
+    const auto admin = active_admin_by_email(call.db, email);
+    const auto now = call.app.clock();
+    if (!credentials_match(admin, password)) {
+        call.app.throttle.record_failure(key, now);
+        throw ApiError(403, "Correo o contraseña incorrectos.");
+    }
+    call.app.throttle.record_success(key);
+    purge_expired_sessions(call.db, now);
+    const IssuedToken issued = open_session(call.db, admin->id, now);
+    return Json{{"token", issued.token},
+                {"expires_at", iso_utc(issued.expires_at)},
+                {"admin", {{"id", admin->id}, {"nombre", admin->nombre}, {"email", admin->email}}}};
 }
 
-Json master_check(Call& call) {
-  const std::string password = password_member(parse_json_body(call.req), "password");
-  const std::string key = throttle_key("master", call.req);
-  refuse_if_throttled(call, key);
-  const auto stored = get_setting(call.db, kMasterPasswordSetting);
-  if (!stored || !verify_password(*stored, password)) {
-    call.app.throttle.record_failure(key, call.app.clock());
-    throw ApiError(403, "La contraseña maestra es incorrecta.");
-  }
-  call.app.throttle.record_success(key);
-  return Json{{"ok", true}};
+Json master_check(Call &call)
+{
+    const std::string password = password_member(parse_json_body(call.req), "password");
+    const std::string key = throttle_key("master", call.req);
+    refuse_if_throttled(call, key);
+    const auto stored = get_setting(call.db, kMasterPasswordSetting);
+    if (!stored || !verify_password(*stored, password)) {
+        call.app.throttle.record_failure(key, call.app.clock());
+        throw ApiError(403, "La contraseña maestra es incorrecta.");
+    }
+    call.app.throttle.record_success(key);
+    return Json{{"ok", true}};
 }
 
-Json list_admins(Call& call) {
-  auto stmt = call.db.prepare("SELECT id, nombre, email, activo, created_at FROM admins ORDER BY id");
-  return Json{{"items", stmt.all_rows()}};
+Json list_admins(Call &call)
+{
+    auto stmt = call.db.prepare("SELECT id, nombre, email, activo, created_at FROM admins ORDER BY id");
+    return Json{{"items", stmt.all_rows()}};
 }
 
-void refuse_taken_email(db::Database& db, std::string_view email, std::int64_t except_id) {
-  auto stmt = db.prepare("SELECT 1 FROM admins WHERE email = ?1 AND id <> ?2");
-  stmt.bind_all(email, except_id);
-  if (stmt.step()) {
-    throw ApiError(409, "Ya existe un administrador con el correo " + std::string(email) + ".");
-  }
+void refuse_taken_email(db::Database &db, std::string_view email, std::int64_t except_id)
+{
+    auto stmt = db.prepare("SELECT 1 FROM admins WHERE email = ?1 AND id <> ?2");
+    stmt.bind_all(email, except_id);
+    if (stmt.step()) {
+        throw ApiError(409, "Ya existe un administrador con el correo " + std::string(email) + ".");
+    }
 }
 
-Json create_admin(Call& call) {
-  const Json body = parse_json_body(call.req);
-  const std::string nombre = require_text(body, "nombre", 200);
-  const std::string email = require_email(body, "email");
-  const std::string password = password_member(body, "password");
-  if (password.size() < kMinPasswordLength) {
-    throw ApiError(400, "La contraseña debe tener al menos " + std::to_string(kMinPasswordLength) + " caracteres.");
-  }
-  const std::string hash = hash_password(password, call.app.password_cost);
-  db::Transaction tx(call.db);
-  refuse_taken_email(call.db, email, 0);
-  call.db.prepare("INSERT INTO admins(nombre, email, password_hash, activo) VALUES(?1, ?2, ?3, 1)")
-      .bind_all(nombre, email, hash)
-      .run();
-  const std::int64_t id = call.db.last_insert_id();
-  tx.commit();
-  return Json{{"ok", true}, {"id", id}};
+Json create_admin(Call &call)
+{
+    const Json body = parse_json_body(call.req);
+    const std::string nombre = require_text(body, "nombre", 200);
+    const std::string email = require_email(body, "email");
+    const std::string password = password_member(body, "password");
+    if (password.size() < kMinPasswordLength) {
+        throw ApiError(400, "La contraseña debe tener al menos " + std::to_string(kMinPasswordLength) +
+                                " caracteres.");
+    }
+    const std::string hash = hash_password(password, call.app.password_cost);
+    db::Transaction tx(call.db);
+    refuse_taken_email(call.db, email, 0);
+    call.db.prepare("INSERT INTO admins(nombre, email, password_hash, activo) VALUES(?1, ?2, ?3, 1)")
+        .bind_all(nombre, email, hash)
+        .run();
+    const std::int64_t id = call.db.last_insert_id();
+    tx.commit();
+    return Json{{"ok", true}, {"id", id}};
 }
 
-[[noreturn]] void admin_missing(std::int64_t id) {
-  throw ApiError(404, "No existe el administrador con id " + std::to_string(id) + ".");
+[[noreturn]] void admin_missing(std::int64_t id)
+{
+    throw ApiError(404, "No existe el administrador con id " + std::to_string(id) + ".");
 }
 
-Json update_admin(Call& call) {
-  const Json body = parse_json_body(call.req);
-  const std::int64_t id = require_id(body, "id");
-  const std::string nombre = require_text(body, "nombre", 200);
-  const std::string email = require_email(body, "email");
-  const bool activo = require_flag(body, "activo");
-  if (id == call.admin_id && !activo) throw ApiError(409, "No puedes desactivar tu propia cuenta.");
-  db::Transaction tx(call.db);
-  refuse_taken_email(call.db, email, id);
-  call.db.prepare("UPDATE admins SET nombre = ?2, email = ?3, activo = ?4 WHERE id = ?1")
-      .bind_all(id, nombre, email, activo ? 1 : 0)
-      .run();
-  if (call.db.changes() == 0) admin_missing(id);
-  if (!activo) close_sessions_of(call.db, id);
-  tx.commit();
-  return Json{{"ok", true}, {"id", id}};
+Json update_admin(Call &call)
+{
+    const Json body = parse_json_body(call.req);
+    const std::int64_t id = require_id(body, "id");
+    const std::string nombre = require_text(body, "nombre", 200);
+    const std::string email = require_email(body, "email");
+    const bool activo = require_flag(body, "activo");
+    if (id == call.admin_id && !activo)
+        throw ApiError(409, "No puedes desactivar tu propia cuenta.");
+    db::Transaction tx(call.db);
+    refuse_taken_email(call.db, email, id);
+    call.db.prepare("UPDATE admins SET nombre = ?2, email = ?3, activo = ?4 WHERE id = ?1")
+        .bind_all(id, nombre, email, activo ? 1 : 0)
+        .run();
+    if (call.db.changes() == 0)
+        admin_missing(id);
+    if (!activo)
+        close_sessions_of(call.db, id);
+    tx.commit();
+    return Json{{"ok", true}, {"id", id}};
 }
 
-Json delete_admin(Call& call) {
-  const std::int64_t id = require_id(parse_json_body(call.req), "id");
-  if (id == call.admin_id) throw ApiError(409, "No puedes eliminar tu propia cuenta.");
-  call.db.prepare("DELETE FROM admins WHERE id = ?1").bind_all(id).run();
-  if (call.db.changes() == 0) admin_missing(id);
-  return Json{{"ok", true}};
+Json delete_admin(Call &call)
+{
+    const std::int64_t id = require_id(parse_json_body(call.req), "id");
+    if (id == call.admin_id)
+        throw ApiError(409, "No puedes eliminar tu propia cuenta.");
+    call.db.prepare("DELETE FROM admins WHERE id = ?1").bind_all(id).run();
+    if (call.db.changes() == 0)
+        admin_missing(id);
+    return Json{{"ok", true}};
 }
 
-}  // namespace
+} // namespace
 
-void add_admin_routes(Router& router) {
-  router.post("admin_login.php", login);
-  router.admin_post("admin_master_check.php", master_check);
-  router.admin_get("admin_users_list.php", list_admins);
-  router.admin_post("admin_users_create.php", create_admin);
-  router.admin_post("admin_users_update.php", update_admin);
-  router.admin_post("admin_users_delete.php", delete_admin);
+void add_admin_routes(Router &router)
+{
+    router.post("admin_login.php", login);
+    router.admin_post("admin_master_check.php", master_check);
+    router.admin_get("admin_users_list.php", list_admins);
+    router.admin_post("admin_users_create.php", create_admin);
+    router.admin_post("admin_users_update.php", update_admin);
+    router.admin_post("admin_users_delete.php", delete_admin);
 }
 
-}  // namespace zefa
+} // namespace zefa

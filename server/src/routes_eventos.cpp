@@ -6,59 +6,71 @@ namespace zefa {
 
 namespace {
 
-struct EventoFields {
-  std::string nombre;
-  std::string fecha;
-  std::optional<std::string> lugar;
+struct EventoFields
+{
+    std::string nombre;
+    std::string fecha;
+    std::optional<std::string> lugar;
 };
 
-EventoFields read_evento(const Json& body) {
-  return {require_text(body, "nombre", 200), require_date(body, "fecha"), optional_text(body, "lugar", 300)};
+EventoFields read_evento(const Json &body)
+{
+    return {require_text(body, "nombre", 200), require_date(body, "fecha"),
+            optional_text(body, "lugar", 300)};
 }
 
-[[noreturn]] void evento_missing(std::int64_t id) {
-  throw ApiError(404, "No existe el evento con id " + std::to_string(id) + ".");
+[[noreturn]] void evento_missing(std::int64_t id)
+{
+    throw ApiError(404, "No existe el evento con id " + std::to_string(id) + ".");
 }
 
-Json list_eventos(Call& call) {
-  auto stmt = call.db.prepare("SELECT id, nombre, fecha, lugar FROM eventos ORDER BY fecha DESC, id DESC");
-  return Json{{"items", stmt.all_rows()}};
+Json list_eventos(Call &call)
+{
+    auto stmt = call.db.prepare("SELECT id, nombre, fecha, lugar FROM eventos ORDER BY fecha DESC, id DESC");
+    return Json{{"items", stmt.all_rows()}};
 }
 
-Json create_evento(Call& call) {
-  const EventoFields fields = read_evento(parse_json_body(call.req));
-  call.db.prepare("INSERT INTO eventos(nombre, fecha, lugar) VALUES(?1, ?2, ?3)")
-      .bind_all(fields.nombre, fields.fecha, fields.lugar)
-      .run();
-  return Json{{"ok", true}, {"id", call.db.last_insert_id()}};
+Json create_evento(Call &call)
+{
+    const EventoFields fields = read_evento(parse_json_body(call.req));
+    call.db.prepare("INSERT INTO eventos(nombre, fecha, lugar) VALUES(?1, ?2, ?3)")
+        .bind_all(fields.nombre, fields.fecha, fields.lugar)
+        .run();
+    return Json{{"ok", true}, {"id", call.db.last_insert_id()}};
 }
 
-Json update_evento(Call& call) {
-  const Json body = parse_json_body(call.req);
-  const std::int64_t id = require_id(body, "id");
-  const EventoFields fields = read_evento(body);
-  call.db.prepare("UPDATE eventos SET nombre = ?2, fecha = ?3, lugar = ?4 WHERE id = ?1")
-      .bind_all(id, fields.nombre, fields.fecha, fields.lugar)
-      .run();
-  if (call.db.changes() == 0) evento_missing(id);
-  return Json{{"ok", true}, {"id", id}};
+Json update_evento(Call &call)
+{
+    const Json body = parse_json_body(call.req);
+    const std::int64_t id = require_id(body, "id");
+    const EventoFields fields = read_evento(body);
+    call.db.prepare("UPDATE eventos SET nombre = ?2, fecha = ?3, lugar = ?4 WHERE id = ?1")
+        .bind_all(id, fields.nombre, fields.fecha, fields.lugar)
+        .run();
+    if (call.db.changes() == 0)
+        evento_missing(id);
+    return Json{{"ok", true}, {"id", id}};
 }
 
-Json remove_evento(Call& call, std::int64_t id) {
-  if (!delete_evento(call.db, call.app.paths.uploads(), id)) evento_missing(id);
-  return Json{{"ok", true}};
+Json remove_evento(Call &call, std::int64_t id)
+{
+    if (!delete_evento(call.db, call.app.paths.uploads(), id))
+        evento_missing(id);
+    return Json{{"ok", true}};
 }
 
-}  // namespace
+} // namespace
 
-void add_eventos_routes(Router& router) {
-  router.get("eventos_list.php", list_eventos);
-  router.admin_post("eventos_create.php", create_evento);
-  router.admin_post("eventos_update.php", update_evento);
-  router.admin_post("eventos_delete.php", [](Call& call) {
-    return remove_evento(call, require_id(parse_json_body(call.req), "id"));
-  });
-  router.admin_delete(R"(eventos/(\d+))", [](Call& call) { return remove_evento(call, path_id(call.req)); });
+void add_eventos_routes(Router &router)
+{
+    router.get("eventos_list.php", list_eventos);
+    router.admin_post("eventos_create.php", create_evento);
+    router.admin_post("eventos_update.php", update_evento);
+    router.admin_post("eventos_delete.php", [](Call &call) {
+        return remove_evento(call, require_id(parse_json_body(call.req), "id"));
+    });
+    router.admin_delete(R"(eventos/(\d+))",
+                        [](Call &call) { return remove_evento(call, path_id(call.req)); });
 }
 
-}  // namespace zefa
+} // namespace zefa

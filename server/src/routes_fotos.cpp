@@ -13,92 +13,109 @@ constexpr std::string_view kPhotoColumns =
     "o.evento_id AS evento_id, f.created_at AS created_at "
     "FROM fotos f JOIN orquideas o ON o.id = f.orquidea_id ";
 
-Json list_fotos(Call& call) {
-  const auto orquidea_id = query_id(call.req, "orquidea_id");
-  if (!orquidea_id) {
-    auto all = call.db.prepare(std::string(kPhotoColumns) + "ORDER BY f.id DESC");
-    return Json{{"items", all.all_rows()}};
-  }
-  if (!orquidea_exists(call.db, *orquidea_id)) {
-    throw ApiError(404, "No existe la orquídea con id " + std::to_string(*orquidea_id) + ".");
-  }
-  auto stmt = call.db.prepare(std::string(kPhotoColumns) + "WHERE f.orquidea_id = ?1 ORDER BY f.id");
-  stmt.bind_all(*orquidea_id);
-  return Json{{"items", stmt.all_rows()}};
-}
-
-std::int64_t upload_target(const httplib::Request& req) {
-  if (!req.is_multipart_form_data()) {
-    throw ApiError(400, "La foto debe enviarse como multipart/form-data con los campos \"orquidea_id\" y \"foto\".");
-  }
-  if (!req.has_file("orquidea_id")) throw ApiError(400, "Falta el campo \"orquidea_id\".");
-  const auto id = parse_positive_id(trim(req.get_file_value("orquidea_id").content));
-  if (!id) throw ApiError(400, "El campo \"orquidea_id\" debe ser un número entero positivo.");
-  return *id;
-}
-
-ImageKind checked_photo(const httplib::Request& req) {
-  if (!req.has_file("foto")) throw ApiError(400, "Falta el archivo \"foto\".");
-  const std::string& bytes = req.get_file_value("foto").content;
-  if (bytes.empty()) throw ApiError(400, "El archivo \"foto\" está vacío.");
-  if (bytes.size() > kMaxPhotoBytes) throw ApiError(413, "La foto supera el máximo de 10 MB.");
-  const auto kind = sniff_image(bytes);
-  if (!kind) throw ApiError(415, "El archivo no es una imagen JPEG, PNG, WebP o GIF.");
-  return *kind;
-}
-
-Json upload_foto(Call& call) {
-  const std::int64_t orquidea_id = upload_target(call.req);
-  const ImageKind kind = checked_photo(call.req);
-  if (!orquidea_exists(call.db, orquidea_id)) {
-    throw ApiError(404, "No existe la orquídea con id " + std::to_string(orquidea_id) + ".");
-  }
-  const std::string file_path = store_image(call.app.paths.uploads(), call.req.get_file_value("foto").content, kind);
-  try {
-    call.db.prepare("INSERT INTO fotos(orquidea_id, file_path, content_type) VALUES(?1, ?2, ?3)")
-        .bind_all(orquidea_id, file_path, kind.mime_type)
-        .run();
-  } catch (const db::Error&) {
-    // The entry may have been deleted meanwhile; keep no file without a record.
-    remove_stored_files(call.app.paths.uploads(), {file_path});
-    if (!orquidea_exists(call.db, orquidea_id)) {
-      throw ApiError(404, "No existe la orquídea con id " + std::to_string(orquidea_id) + ".");
+Json list_fotos(Call &call)
+{
+    const auto orquidea_id = query_id(call.req, "orquidea_id");
+    if (!orquidea_id) {
+        auto all = call.db.prepare(std::string(kPhotoColumns) + "ORDER BY f.id DESC");
+        return Json{{"items", all.all_rows()}};
     }
-    throw;
-  }
-  return Json{{"ok", true}, {"id", call.db.last_insert_id()}, {"file_path", file_path}};
+    if (!orquidea_exists(call.db, *orquidea_id)) {
+        throw ApiError(404, "No existe la orquídea con id " + std::to_string(*orquidea_id) + ".");
+    }
+    auto stmt = call.db.prepare(std::string(kPhotoColumns) + "WHERE f.orquidea_id = ?1 ORDER BY f.id");
+    stmt.bind_all(*orquidea_id);
+    return Json{{"items", stmt.all_rows()}};
 }
 
-Json remove_foto(Call& call, std::int64_t id) {
-  if (!delete_foto(call.db, call.app.paths.uploads(), id)) {
-    throw ApiError(404, "No existe la foto con id " + std::to_string(id) + ".");
-  }
-  return Json{{"ok", true}};
+std::int64_t upload_target(const httplib::Request &req)
+{
+    if (!req.is_multipart_form_data()) {
+        throw ApiError(
+            400, "La foto debe enviarse como multipart/form-data con los campos \"orquidea_id\" y \"foto\".");
+    }
+    if (!req.has_file("orquidea_id"))
+        throw ApiError(400, "Falta el campo \"orquidea_id\".");
+    const auto id = parse_positive_id(trim(req.get_file_value("orquidea_id").content));
+    if (!id)
+        throw ApiError(400, "El campo \"orquidea_id\" debe ser un número entero positivo.");
+    return *id;
 }
 
-Json serve_photo_file(Call& call) {
-  const std::string name = call.req.matches.size() > 1 ? call.req.matches[1].str() : std::string();
-  const auto mime = mime_type_of_stored_name(name);
-  auto bytes = read_stored_file(call.app.paths.uploads(), name);
-  if (!mime || !bytes) throw ApiError(404, "No existe la imagen solicitada.");
-  // Stored names are random and never reused, so a copy can be kept for good.
-  call.res.set_header("Cache-Control", "public, max-age=31536000, immutable");
-  call.res.set_header("X-Content-Type-Options", "nosniff");
-  call.res.status = 200;
-  call.res.set_content(*bytes, std::string(*mime));
-  return Json(Json::value_t::discarded);
+ImageKind checked_photo(const httplib::Request &req)
+{
+    if (!req.has_file("foto"))
+        throw ApiError(400, "Falta el archivo \"foto\".");
+    const std::string &bytes = req.get_file_value("foto").content;
+    if (bytes.empty())
+        throw ApiError(400, "El archivo \"foto\" está vacío.");
+    if (bytes.size() > kMaxPhotoBytes)
+        throw ApiError(413, "La foto supera el máximo de 10 MB.");
+    const auto kind = sniff_image(bytes);
+    if (!kind)
+        throw ApiError(415, "El archivo no es una imagen JPEG, PNG, WebP o GIF.");
+    return *kind;
 }
 
-}  // namespace
-
-void add_fotos_routes(Router& router) {
-  router.get("orquidea_fotos_list.php", list_fotos);
-  router.admin_post("orquidea_upload_foto.php", upload_foto);
-  router.admin_post("orquidea_foto_delete.php", [](Call& call) {
-    return remove_foto(call, require_id(parse_json_body(call.req), "id"));
-  });
-  router.admin_delete(R"(orquidea-fotos/(\d+))", [](Call& call) { return remove_foto(call, path_id(call.req)); });
-  router.raw_get(R"(/uploads/([0-9a-f]{32}\.(?:jpg|png|webp|gif)))", serve_photo_file);
+Json upload_foto(Call &call)
+{
+    const std::int64_t orquidea_id = upload_target(call.req);
+    const ImageKind kind = checked_photo(call.req);
+    if (!orquidea_exists(call.db, orquidea_id)) {
+        throw ApiError(404, "No existe la orquídea con id " + std::to_string(orquidea_id) + ".");
+    }
+    const std::string file_path =
+        store_image(call.app.paths.uploads(), call.req.get_file_value("foto").content, kind);
+    try {
+        call.db.prepare("INSERT INTO fotos(orquidea_id, file_path, content_type) VALUES(?1, ?2, ?3)")
+            .bind_all(orquidea_id, file_path, kind.mime_type)
+            .run();
+    } catch (const db::Error &) {
+        // The entry may have been deleted meanwhile; keep no file without a record.
+        remove_stored_files(call.app.paths.uploads(), {file_path});
+        if (!orquidea_exists(call.db, orquidea_id)) {
+            throw ApiError(404, "No existe la orquídea con id " + std::to_string(orquidea_id) + ".");
+        }
+        throw;
+    }
+    return Json{{"ok", true}, {"id", call.db.last_insert_id()}, {"file_path", file_path}};
 }
 
-}  // namespace zefa
+Json remove_foto(Call &call, std::int64_t id)
+{
+    if (!delete_foto(call.db, call.app.paths.uploads(), id)) {
+        throw ApiError(404, "No existe la foto con id " + std::to_string(id) + ".");
+    }
+    return Json{{"ok", true}};
+}
+
+Json serve_photo_file(Call &call)
+{
+    const std::string name = call.req.matches.size() > 1 ? call.req.matches[1].str() : std::string();
+    const auto mime = mime_type_of_stored_name(name);
+    auto bytes = read_stored_file(call.app.paths.uploads(), name);
+    if (!mime || !bytes)
+        throw ApiError(404, "No existe la imagen solicitada.");
+    // Stored names are random and never reused, so a copy can be kept for good.
+    call.res.set_header("Cache-Control", "public, max-age=31536000, immutable");
+    call.res.set_header("X-Content-Type-Options", "nosniff");
+    call.res.status = 200;
+    call.res.set_content(*bytes, std::string(*mime));
+    return Json(Json::value_t::discarded);
+}
+
+} // namespace
+
+void add_fotos_routes(Router &router)
+{
+    router.get("orquidea_fotos_list.php", list_fotos);
+    router.admin_post("orquidea_upload_foto.php", upload_foto);
+    router.admin_post("orquidea_foto_delete.php", [](Call &call) {
+        return remove_foto(call, require_id(parse_json_body(call.req), "id"));
+    });
+    router.admin_delete(R"(orquidea-fotos/(\d+))",
+                        [](Call &call) { return remove_foto(call, path_id(call.req)); });
+    router.raw_get(R"(/uploads/([0-9a-f]{32}\.(?:jpg|png|webp|gif)))", serve_photo_file);
+}
+
+} // namespace zefa

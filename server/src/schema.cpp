@@ -61,37 +61,42 @@ CREATE TABLE posts (
 );
 )sql";
 
-std::string entries_table() {
-  return "CREATE TABLE orquideas (\n"
-         "  id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
-         "  evento_id INTEGER NOT NULL REFERENCES eventos(id) ON DELETE CASCADE,\n  " +
-         entry_column_definitions() +
-         ",\n  created_at TEXT NOT NULL DEFAULT (datetime('now'))\n);\n"
-         "CREATE INDEX orquideas_by_evento ON orquideas(evento_id);\n";
+std::string entries_table()
+{
+    return "CREATE TABLE orquideas (\n"
+           "  id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+           "  evento_id INTEGER NOT NULL REFERENCES eventos(id) ON DELETE CASCADE,\n  " +
+           entry_column_definitions() +
+           ",\n  created_at TEXT NOT NULL DEFAULT (datetime('now'))\n);\n"
+           "CREATE INDEX orquideas_by_evento ON orquideas(evento_id);\n";
 }
 
-}  // namespace
+} // namespace
 
-void create_schema(db::Database& db) {
-  db::Transaction tx(db);
-  db.exec(kFixedTables);
-  db.exec(entries_table());
-  db.exec("PRAGMA user_version = 1;");
-  tx.commit();
+void create_schema(db::Database &db)
+{
+    db::Transaction tx(db);
+    db.exec(kFixedTables);
+    db.exec(entries_table());
+    db.exec("PRAGMA user_version = 1;");
+    tx.commit();
 }
 
-void put_setting(db::Database& db, std::string_view key, std::string_view value) {
-  db.prepare("INSERT INTO settings(key, value) VALUES(?1, ?2) "
-             "ON CONFLICT(key) DO UPDATE SET value = excluded.value")
-      .bind_all(key, value)
-      .run();
+void put_setting(db::Database &db, std::string_view key, std::string_view value)
+{
+    db.prepare("INSERT INTO settings(key, value) VALUES(?1, ?2) "
+               "ON CONFLICT(key) DO UPDATE SET value = excluded.value")
+        .bind_all(key, value)
+        .run();
 }
 
-std::optional<std::string> get_setting(db::Database& db, std::string_view key) {
-  auto stmt = db.prepare("SELECT value FROM settings WHERE key = ?1");
-  stmt.bind_all(key);
-  if (!stmt.step()) return std::nullopt;
-  return stmt.text_at(0);
+std::optional<std::string> get_setting(db::Database &db, std::string_view key)
+{
+    auto stmt = db.prepare("SELECT value FROM settings WHERE key = ?1");
+    stmt.bind_all(key);
+    if (!stmt.step())
+        return std::nullopt;
+    return stmt.text_at(0);
 }
 
-}  // namespace zefa
+} // namespace zefa

@@ -9,4 +9,4 @@ namespace zefa {
 /// searches match whatever way the user typed a name. Bytes that are not valid UTF-8 are kept.
 [[nodiscard]] std::string fold_for_search(std::string_view text);
 
-}  // namespace zefa
+} // namespace zefa

@@ -8,6 +8,6 @@ namespace zefa {
 /// localhost signed by it (server-cert.pem, server-key.pem). The authority's private key is
 /// used once and never written, so no other certificate can be made that clients trusting
 /// ca.pem would accept.
-void create_tls_files(const DataPaths& paths);
+void create_tls_files(const DataPaths &paths);
 
-}  // namespace zefa
+} // namespace zefa

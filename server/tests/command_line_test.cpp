@@ -15,90 +15,106 @@
 
 namespace {
 
-struct CommandResult {
-  int exit_code = -1;
-  std::string output;
+struct CommandResult
+{
+    int exit_code = -1;
+    std::string output;
 };
 
-CommandResult run(const std::string& command) {
-  CommandResult result;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return result;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe)) result.output += buffer;
-  const int status = ::pclose(pipe);
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+CommandResult run(const std::string &command)
+{
+    CommandResult result;
+    FILE *pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return result;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        result.output += buffer;
+    const int status = ::pclose(pipe);
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
 }
 
-class CommandLine : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::random_device random;
-    dir = std::filesystem::temp_directory_path() / ("zefa-cli-test-" + std::to_string(random()));
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+class CommandLine : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::random_device random;
+        dir = std::filesystem::temp_directory_path() / ("zefa-cli-test-" + std::to_string(random()));
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
 
-  [[nodiscard]] std::string init_command(const std::string& extra = "") const {
-    return "ZEFA_ADMIN_PASSWORD=clave-admin-1 ZEFA_MASTER_PASSWORD=clave-maestra-1 " + std::string(ZEFA_SERVER_EXE) +
-           " init --data " + dir.string() + " --admin-email admin@zefa.test" + extra + " </dev/null";
-  }
+    [[nodiscard]] std::string init_command(const std::string &extra = "") const
+    {
+        return "ZEFA_ADMIN_PASSWORD=clave-admin-1 ZEFA_MASTER_PASSWORD=clave-maestra-1 " +
+               std::string(ZEFA_SERVER_EXE) + " init --data " + dir.string() +
+               " --admin-email admin@zefa.test" + extra + " </dev/null";
+    }
 
-  std::filesystem::path dir;
+    std::filesystem::path dir;
 };
 
-TEST_F(CommandLine, InitThenServeOnAFreePortAndStopOnSigterm) {
-  const CommandResult init = run(init_command());
-  ASSERT_EQ(init.exit_code, 0) << init.output;
-  EXPECT_TRUE(std::filesystem::exists(dir / "ca.pem"));
-  EXPECT_EQ(run(init_command()).exit_code, 1) << "a folder is initialised only once";
+TEST_F(CommandLine, InitThenServeOnAFreePortAndStopOnSigterm)
+{
+    const CommandResult init = run(init_command());
+    ASSERT_EQ(init.exit_code, 0) << init.output;
+    EXPECT_TRUE(std::filesystem::exists(dir / "ca.pem"));
+    EXPECT_EQ(run(init_command()).exit_code, 1) << "a folder is initialised only once";
 
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(out[1], STDOUT_FILENO);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::execl(ZEFA_SERVER_EXE, ZEFA_SERVER_EXE, "serve", "--data", dir.c_str(), "--listen", "127.0.0.1:0",
+                nullptr);
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string line;
+    char c = 0;
+    while (::read(out[0], &c, 1) == 1 && c != '\n')
+        line.push_back(c);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(line, match, std::regex(R"(listening on https://127\.0\.0\.1:(\d+))")))
+        << line;
+    const int port = std::stoi(match[1].str());
+    EXPECT_NE(port, 0);
+
+    httplib::SSLClient client("127.0.0.1", port);
+    client.set_ca_cert_path((dir / "ca.pem").c_str());
+    client.enable_server_certificate_verification(true);
+    const auto reply = client.Get("/api/eventos_list.php");
+    ASSERT_TRUE(reply) << httplib::to_string(reply.error());
+    EXPECT_EQ(reply->status, 200);
+
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string rest;
+    while (::read(out[0], &c, 1) == 1)
+        rest.push_back(c);
+    EXPECT_EQ(rest, "") << "the listening line is the only output";
     ::close(out[0]);
-    ::execl(ZEFA_SERVER_EXE, ZEFA_SERVER_EXE, "serve", "--data", dir.c_str(), "--listen", "127.0.0.1:0", nullptr);
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  std::string line;
-  char c = 0;
-  while (::read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
-  std::smatch match;
-  ASSERT_TRUE(std::regex_match(line, match, std::regex(R"(listening on https://127\.0\.0\.1:(\d+))"))) << line;
-  const int port = std::stoi(match[1].str());
-  EXPECT_NE(port, 0);
-
-  httplib::SSLClient client("127.0.0.1", port);
-  client.set_ca_cert_path((dir / "ca.pem").c_str());
-  client.enable_server_certificate_verification(true);
-  const auto reply = client.Get("/api/eventos_list.php");
-  ASSERT_TRUE(reply) << httplib::to_string(reply.error());
-  EXPECT_EQ(reply->status, 200);
-
-  ::kill(child, SIGTERM);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  std::string rest;
-  while (::read(out[0], &c, 1) == 1) rest.push_back(c);
-  EXPECT_EQ(rest, "") << "the listening line is the only output";
-  ::close(out[0]);
 }
 
-TEST_F(CommandLine, PasswordsAreNeverTakenFromArguments) {
-  const CommandResult with_flag = run(std::string(ZEFA_SERVER_EXE) + " init --data " + dir.string() +
-                            " --admin-email a@b.c --password secreto123 </dev/null");
-  EXPECT_EQ(with_flag.exit_code, 2) << with_flag.output;
-  EXPECT_FALSE(std::filesystem::exists(dir / "zefa.db"));
-  const CommandResult short_password = run("ZEFA_ADMIN_PASSWORD=corta ZEFA_MASTER_PASSWORD=clave-maestra-1 " +
-                                 std::string(ZEFA_SERVER_EXE) + " init --data " + dir.string() +
-                                 " --admin-email a@b.c </dev/null");
-  EXPECT_EQ(short_password.exit_code, 1) << short_password.output;
-  EXPECT_EQ(run(std::string(ZEFA_SERVER_EXE) + " serve --data " + dir.string() + " --listen nowhere").exit_code, 2);
+TEST_F(CommandLine, PasswordsAreNeverTakenFromArguments)
+{
+    const CommandResult with_flag = run(std::string(ZEFA_SERVER_EXE) + " init --data " + dir.string() +
+                                        " --admin-email a@b.c --password secreto123 </dev/null");
+    EXPECT_EQ(with_flag.exit_code, 2) << with_flag.output;
+    EXPECT_FALSE(std::filesystem::exists(dir / "zefa.db"));
+    const CommandResult short_password =
+        run("ZEFA_ADMIN_PASSWORD=corta ZEFA_MASTER_PASSWORD=clave-maestra-1 " + std::string(ZEFA_SERVER_EXE) +
+            " init --data " + dir.string() + " --admin-email a@b.c </dev/null");
+    EXPECT_EQ(short_password.exit_code, 1) << short_password.output;
+    EXPECT_EQ(
+        run(std::string(ZEFA_SERVER_EXE) + " serve --data " + dir.string() + " --listen nowhere").exit_code,
+        2);
 }
 
-}  // namespace
+} // namespace

@@ -8,123 +8,156 @@
 namespace zefa::test {
 namespace {
 
-struct Route {
-  std::string method;
-  std::string path;
+struct Route
+{
+    std::string method;
+    std::string path;
 };
 
 // Every write and every administrator read, scripts and fallback paths alike.
 const Route kAdminRoutes[] = {
-    {"POST", "/api/eventos_create.php"},       {"POST", "/api/eventos_update.php"},
-    {"POST", "/api/eventos_delete.php"},       {"DELETE", "/api/eventos/1"},
-    {"POST", "/api/orquideas_create_full.php"}, {"POST", "/api/orquideas_update_full.php"},
-    {"POST", "/api/orquideas_delete.php"},     {"DELETE", "/api/orquideas/1"},
-    {"POST", "/api/orquidea_upload_foto.php"}, {"POST", "/api/orquidea_foto_delete.php"},
-    {"DELETE", "/api/orquidea-fotos/1"},       {"POST", "/api/posts_create.php"},
-    {"POST", "/api/posts"},                    {"POST", "/api/posts_update.php"},
-    {"PUT", "/api/posts/1"},                   {"PATCH", "/api/posts/1"},
-    {"POST", "/api/posts/1/update"},           {"POST", "/api/posts_delete.php"},
-    {"DELETE", "/api/posts/1"},                {"GET", "/api/admin_users_list.php"},
-    {"POST", "/api/admin_users_create.php"},   {"POST", "/api/admin_users_update.php"},
-    {"POST", "/api/admin_users_delete.php"},   {"POST", "/api/admin_master_check.php"},
+    {"POST", "/api/eventos_create.php"},
+    {"POST", "/api/eventos_update.php"},
+    {"POST", "/api/eventos_delete.php"},
+    {"DELETE", "/api/eventos/1"},
+    {"POST", "/api/orquideas_create_full.php"},
+    {"POST", "/api/orquideas_update_full.php"},
+    {"POST", "/api/orquideas_delete.php"},
+    {"DELETE", "/api/orquideas/1"},
+    {"POST", "/api/orquidea_upload_foto.php"},
+    {"POST", "/api/orquidea_foto_delete.php"},
+    {"DELETE", "/api/orquidea-fotos/1"},
+    {"POST", "/api/posts_create.php"},
+    {"POST", "/api/posts"},
+    {"POST", "/api/posts_update.php"},
+    {"PUT", "/api/posts/1"},
+    {"PATCH", "/api/posts/1"},
+    {"POST", "/api/posts/1/update"},
+    {"POST", "/api/posts_delete.php"},
+    {"DELETE", "/api/posts/1"},
+    {"GET", "/api/admin_users_list.php"},
+    {"POST", "/api/admin_users_create.php"},
+    {"POST", "/api/admin_users_update.php"},
+    {"POST", "/api/admin_users_delete.php"},
+    {"POST", "/api/admin_master_check.php"},
 };
 
-class Security : public ::testing::Test {
- protected:
-  void SetUp() override { server = std::make_unique<ServerFixture>(); }
-  void TearDown() override { server.reset(); }
+class Security : public ::testing::Test
+{
+protected:
+    void SetUp() override { server = std::make_unique<ServerFixture>(); }
+    void TearDown() override { server.reset(); }
 
-  [[nodiscard]] Reply login_attempt(const std::string& password) const {
-    return server->post("/api/admin_login.php", {{"email", ServerFixture::kAdminEmail}, {"password", password}});
-  }
-
-  std::unique_ptr<ServerFixture> server;
-};
-
-TEST_F(Security, EveryAdministratorRouteNeedsAValidToken) {
-  const std::string token = server->login();
-  for (const auto& route : kAdminRoutes) {
-    SCOPED_TRACE(route.method + " " + route.path);
-    expect_refusal(server->send(route.method, route.path, "{}"), 401);
-    expect_refusal(server->send(route.method, route.path, "{}", std::string("not-a-token")), 401);
-    const Reply with_token = server->send(route.method, route.path, "{}", token);
-    EXPECT_NE(with_token.status, 401) << with_token.raw;
-  }
-}
-
-TEST_F(Security, EitherHeaderCarriesTheToken) {
-  const std::string token = server->login();
-  const auto cli = server->client();
-  EXPECT_EQ(cli->Get("/api/admin_users_list.php", {{"X-Auth-Token", token}})->status, 200);
-  EXPECT_EQ(cli->Get("/api/admin_users_list.php", {{"Authorization", "Bearer " + token}})->status, 200);
-  EXPECT_EQ(cli->Get("/api/admin_users_list.php", {{"Authorization", "Bearer "}})->status, 401);
-  EXPECT_EQ(cli->Get("/api/admin_users_list.php", {{"Authorization", "Basic " + token}})->status, 401);
-}
-
-TEST_F(Security, TokensAreRandomStoredAsDigestsAndExpire) {
-  const std::string first = server->login();
-  const std::string second = server->login();
-  EXPECT_NE(first, second);
-  EXPECT_GE(first.size(), 43U);
-  {
-    const auto db = db::Database::open(server->data_dir() / "zefa.db");
-    auto stmt = db->prepare("SELECT token_hash FROM sessions");
-    int rows = 0;
-    while (stmt.step()) {
-      ++rows;
-      EXPECT_NE(stmt.text_at(0), first);
-      EXPECT_NE(stmt.text_at(0), second);
+    [[nodiscard]] Reply login_attempt(const std::string &password) const
+    {
+        return server->post("/api/admin_login.php",
+                            {{"email", ServerFixture::kAdminEmail}, {"password", password}});
     }
-    EXPECT_EQ(rows, 2);
-  }
-  server->advance_clock(std::chrono::hours(11));
-  EXPECT_EQ(server->get("/api/admin_users_list.php", first).status, 200);
-  server->advance_clock(std::chrono::hours(2));
-  expect_refusal(server->get("/api/admin_users_list.php", first), 401);
+
+    std::unique_ptr<ServerFixture> server;
+};
+
+TEST_F(Security, EveryAdministratorRouteNeedsAValidToken)
+{
+    const std::string token = server->login();
+    for (const auto &route : kAdminRoutes) {
+        SCOPED_TRACE(route.method + " " + route.path);
+        expect_refusal(server->send(route.method, route.path, "{}"), 401);
+        expect_refusal(server->send(route.method, route.path, "{}", std::string("not-a-token")), 401);
+        const Reply with_token = server->send(route.method, route.path, "{}", token);
+        EXPECT_NE(with_token.status, 401) << with_token.raw;
+    }
 }
 
-TEST_F(Security, LoginAnswersTokenOnlyForRightCredentials) {
-  const Reply ok = login_attempt(ServerFixture::kAdminPassword);
-  ASSERT_EQ(ok.status, 200);
-  EXPECT_TRUE(ok.body["token"].is_string());
-  EXPECT_EQ(ok.body["admin"]["email"], ServerFixture::kAdminEmail);
-  expect_refusal(login_attempt("wrong-password"), 403);
-  expect_refusal(server->post("/api/admin_login.php", {{"email", "nadie@zefa.test"}, {"password", "x"}}), 403);
-  expect_refusal(server->post("/api/admin_login.php", {{"email", ""}, {"password", ""}}), 400);
-  expect_refusal(server->post("/api/admin_login.php", {{"email", 5}, {"password", "x"}}), 400);
+TEST_F(Security, EitherHeaderCarriesTheToken)
+{
+    const std::string token = server->login();
+    const auto cli = server->client();
+    EXPECT_EQ(cli->Get("/api/admin_users_list.php", {{"X-Auth-Token", token}})->status, 200);
+    EXPECT_EQ(cli->Get("/api/admin_users_list.php", {{"Authorization", "Bearer " + token}})->status, 200);
+    EXPECT_EQ(cli->Get("/api/admin_users_list.php", {{"Authorization", "Bearer "}})->status, 401);
+    EXPECT_EQ(cli->Get("/api/admin_users_list.php", {{"Authorization", "Basic " + token}})->status, 401);
 }
 
-TEST_F(Security, RepeatedFailedLoginsAreRefusedForAWhile) {
-  for (int i = 0; i < 5; ++i) expect_refusal(login_attempt("wrong-" + std::to_string(i)), 403);
-  const Reply locked = login_attempt(ServerFixture::kAdminPassword);
-  expect_refusal(locked, 429);
-  EXPECT_NE(locked.error().find("15 minutos"), std::string::npos) << locked.error();
-  server->advance_clock(std::chrono::minutes(16));
-  EXPECT_EQ(login_attempt(ServerFixture::kAdminPassword).status, 200);
+TEST_F(Security, TokensAreRandomStoredAsDigestsAndExpire)
+{
+    const std::string first = server->login();
+    const std::string second = server->login();
+    EXPECT_NE(first, second);
+    EXPECT_GE(first.size(), 43U);
+    {
+        const auto db = db::Database::open(server->data_dir() / "zefa.db");
+        auto stmt = db->prepare("SELECT token_hash FROM sessions");
+        int rows = 0;
+        while (stmt.step()) {
+            ++rows;
+            EXPECT_NE(stmt.text_at(0), first);
+            EXPECT_NE(stmt.text_at(0), second);
+        }
+        EXPECT_EQ(rows, 2);
+    }
+    server->advance_clock(std::chrono::hours(11));
+    EXPECT_EQ(server->get("/api/admin_users_list.php", first).status, 200);
+    server->advance_clock(std::chrono::hours(2));
+    expect_refusal(server->get("/api/admin_users_list.php", first), 401);
 }
 
-TEST_F(Security, MasterPasswordIsCheckedAgainstItsHash) {
-  const std::string token = server->login();
-  EXPECT_EQ(server->post("/api/admin_master_check.php", {{"password", ServerFixture::kMasterPassword}}, token).status, 200);
-  expect_refusal(server->post("/api/admin_master_check.php", {{"password", ServerFixture::kAdminPassword}}, token), 403);
-  expect_refusal(server->post("/api/admin_master_check.php", {{"password", 1234}}, token), 400);
-  for (int i = 0; i < 4; ++i) {
-    expect_refusal(server->post("/api/admin_master_check.php", {{"password", "nope"}}, token), 403);
-  }
-  expect_refusal(server->post("/api/admin_master_check.php", {{"password", ServerFixture::kMasterPassword}}, token), 429);
-
-  const auto db = db::Database::open(server->data_dir() / "zefa.db");
-  auto stmt = db->prepare("SELECT value FROM settings WHERE key = 'master_password_hash'");
-  ASSERT_TRUE(stmt.step());
-  EXPECT_EQ(stmt.text_at(0).rfind("$argon2id$", 0), 0U);
+TEST_F(Security, LoginAnswersTokenOnlyForRightCredentials)
+{
+    const Reply ok = login_attempt(ServerFixture::kAdminPassword);
+    ASSERT_EQ(ok.status, 200);
+    EXPECT_TRUE(ok.body["token"].is_string());
+    EXPECT_EQ(ok.body["admin"]["email"], ServerFixture::kAdminEmail);
+    expect_refusal(login_attempt("wrong-password"), 403);
+    expect_refusal(server->post("/api/admin_login.php", {{"email", "nadie@zefa.test"}, {"password", "x"}}),
+                   403);
+    expect_refusal(server->post("/api/admin_login.php", {{"email", ""}, {"password", ""}}), 400);
+    expect_refusal(server->post("/api/admin_login.php", {{"email", 5}, {"password", "x"}}), 400);
 }
 
-TEST_F(Security, EveryAnswerForbidsContentSniffing) {
-  for (const std::string& path : std::vector<std::string>{"/api/eventos_list.php", "/api/nothing.php", "/nothing"}) {
-    const Reply reply = server->get(path);
-    EXPECT_EQ(reply.header("X-Content-Type-Options"), "nosniff") << path;
-  }
+TEST_F(Security, RepeatedFailedLoginsAreRefusedForAWhile)
+{
+    for (int i = 0; i < 5; ++i)
+        expect_refusal(login_attempt("wrong-" + std::to_string(i)), 403);
+    const Reply locked = login_attempt(ServerFixture::kAdminPassword);
+    expect_refusal(locked, 429);
+    EXPECT_NE(locked.error().find("15 minutos"), std::string::npos) << locked.error();
+    server->advance_clock(std::chrono::minutes(16));
+    EXPECT_EQ(login_attempt(ServerFixture::kAdminPassword).status, 200);
 }
 
-}  // namespace
-}  // namespace zefa::test
+TEST_F(Security, MasterPasswordIsCheckedAgainstItsHash)
+{
+    const std::string token = server->login();
+    EXPECT_EQ(
+        server->post("/api/admin_master_check.php", {{"password", ServerFixture::kMasterPassword}}, token)
+            .status,
+        200);
+    expect_refusal(
+        server->post("/api/admin_master_check.php", {{"password", ServerFixture::kAdminPassword}}, token),
+        403);
+    expect_refusal(server->post("/api/admin_master_check.php", {{"password", 1234}}, token), 400);
+    for (int i = 0; i < 4; ++i) {
+        expect_refusal(server->post("/api/admin_master_check.php", {{"password", "nope"}}, token), 403);
+    }
+    expect_refusal(
+        server->post("/api/admin_master_check.php", {{"password", ServerFixture::kMasterPassword}}, token),
+        429);
+
+    const auto db = db::Database::open(server->data_dir() / "zefa.db");
+    auto stmt = db->prepare("SELECT value FROM settings WHERE key = 'master_password_hash'");
+    ASSERT_TRUE(stmt.step());
+    EXPECT_EQ(stmt.text_at(0).rfind("$argon2id$", 0), 0U);
+}
+
+TEST_F(Security, EveryAnswerForbidsContentSniffing)
+{
+    for (const std::string &path :
+         std::vector<std::string>{"/api/eventos_list.php", "/api/nothing.php", "/nothing"}) {
+        const Reply reply = server->get(path);
+        EXPECT_EQ(reply.header("X-Content-Type-Options"), "nosniff") << path;
+    }
+}
+
+} // namespace
+} // namespace zefa::test

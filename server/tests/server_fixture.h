@@ -18,63 +18,66 @@ namespace zefa::test {
 using Json = nlohmann::json;
 
 /// An answer as the tests look at it.
-struct Reply {
-  int status = 0;
-  Json body;  ///< discarded when the body is not JSON
-  std::string raw;
-  httplib::Headers headers;
+struct Reply
+{
+    int status = 0;
+    Json body; ///< discarded when the body is not JSON
+    std::string raw;
+    httplib::Headers headers;
 
-  [[nodiscard]] std::string header(const std::string& name) const;
-  [[nodiscard]] std::string error() const;
+    [[nodiscard]] std::string header(const std::string &name) const;
+    [[nodiscard]] std::string error() const;
 };
 
 /// A real zefa-server over a fresh data folder, on a free loopback port, reached over TLS with
 /// the folder's own CA. Its clock can be moved forward to expire sessions and lockouts.
-class ServerFixture {
- public:
-  static constexpr const char* kAdminEmail = "admin@zefa.test";
-  static constexpr const char* kAdminPassword = "clave-admin-1";
-  static constexpr const char* kMasterPassword = "clave-maestra-1";
+class ServerFixture
+{
+public:
+    static constexpr const char *kAdminEmail = "admin@zefa.test";
+    static constexpr const char *kAdminPassword = "clave-admin-1";
+    static constexpr const char *kMasterPassword = "clave-maestra-1";
 
-  explicit ServerFixture(bool demo = false);
-  ~ServerFixture();
-  ServerFixture(const ServerFixture&) = delete;
-  ServerFixture& operator=(const ServerFixture&) = delete;
+    explicit ServerFixture(bool demo = false);
+    ~ServerFixture();
+    ServerFixture(const ServerFixture &) = delete;
+    ServerFixture &operator=(const ServerFixture &) = delete;
 
-  [[nodiscard]] Reply get(const std::string& path, const std::optional<std::string>& token = std::nullopt) const;
-  [[nodiscard]] Reply send(const std::string& method, const std::string& path, const std::string& body,
-                           const std::optional<std::string>& token = std::nullopt,
-                           const std::string& content_type = "application/json") const;
-  [[nodiscard]] Reply post(const std::string& path, const Json& body,
-                           const std::optional<std::string>& token = std::nullopt) const;
-  [[nodiscard]] Reply upload(const std::string& token, const std::string& orquidea_id, const std::string& bytes,
-                             const std::string& filename = "foto.jpg") const;
+    [[nodiscard]] Reply get(const std::string &path,
+                            const std::optional<std::string> &token = std::nullopt) const;
+    [[nodiscard]] Reply send(const std::string &method, const std::string &path, const std::string &body,
+                             const std::optional<std::string> &token = std::nullopt,
+                             const std::string &content_type = "application/json") const;
+    [[nodiscard]] Reply post(const std::string &path, const Json &body,
+                             const std::optional<std::string> &token = std::nullopt) const;
+    [[nodiscard]] Reply upload(const std::string &token, const std::string &orquidea_id,
+                               const std::string &bytes, const std::string &filename = "foto.jpg") const;
 
-  /// Logs in (the fixture's administrator by default) and returns the token.
-  [[nodiscard]] std::string login(const std::string& email = kAdminEmail,
-                                  const std::string& password = kAdminPassword) const;
+    /// Logs in (the fixture's administrator by default) and returns the token.
+    [[nodiscard]] std::string login(const std::string &email = kAdminEmail,
+                                    const std::string &password = kAdminPassword) const;
 
-  void advance_clock(std::chrono::seconds by) { m_offset += by.count(); }
+    void advance_clock(std::chrono::seconds by) { m_offset += by.count(); }
 
-  [[nodiscard]] const std::filesystem::path& data_dir() const { return m_dir; }
-  [[nodiscard]] int port() const { return m_port; }
-  [[nodiscard]] std::unique_ptr<httplib::SSLClient> client() const;
+    [[nodiscard]] const std::filesystem::path &data_dir() const { return m_dir; }
+    [[nodiscard]] int port() const { return m_port; }
+    [[nodiscard]] std::unique_ptr<httplib::SSLClient> client() const;
 
- private:
-  std::filesystem::path m_dir;
-  std::atomic<std::int64_t> m_offset{0};
-  std::unique_ptr<ZefaServer> m_server;
-  std::thread m_thread;
-  int m_port = 0;
+private:
+    std::filesystem::path m_dir;
+    std::atomic<std::int64_t> m_offset{0};
+    std::unique_ptr<ZefaServer> m_server;
+    std::thread m_thread;
+    int m_port = 0;
 };
 
 /// Checks the shape of a refusal: the status, an "error" text, and — for anything but 401 —
 /// a message the client shows as it is, so it must not contain the words that the client
 /// reads as an expired session ("inv", "expirado", "no autorizado").
-void expect_refusal(const Reply& reply, int status);
+void expect_refusal(const Reply &reply, int status);
 
 /// Bytes that start like an image of each kind.
 std::string tiny_png();
 std::string tiny_jpeg();
 
-}  // namespace zefa::test
+} // namespace zefa::test
