@@ -92,6 +92,7 @@ bool meansExpiredSession(const QString &message)
 void Api::configure(ApiConfig config)
 {
     s_config = std::move(config);
+    resetCache();
     // Connections kept from before were set up under the old trust settings.
     if (QCoreApplication::instance() != nullptr) {
         network().clearConnectionCache();
