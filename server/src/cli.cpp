@@ -1,10 +1,11 @@
 #include "cli.h"
 
 #include <pthread.h>
-#include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -113,23 +114,31 @@ public:
         sigaddset(&m_signals, SIGINT);
         sigaddset(&m_signals, SIGTERM);
         pthread_sigmask(SIG_BLOCK, &m_signals, nullptr);
-        m_waiter = std::thread([this, &server] {
-            int signal_number = 0;
-            sigwait(&m_signals, &signal_number);
-            server.stop();
-        });
+        m_waiter = std::thread([this, &server] { wait_then_stop(server); });
     }
     ~StopOnSignal()
     {
-        // Wakes the waiter when the server ended by itself; harmless once a signal already came.
-        pthread_kill(m_waiter.native_handle(), SIGTERM);
+        m_done = true;
         m_waiter.join();
     }
     StopOnSignal(const StopOnSignal &) = delete;
     StopOnSignal &operator=(const StopOnSignal &) = delete;
 
 private:
+    // Wakes up now and then to notice that the server ended by itself.
+    void wait_then_stop(ZefaServer &server) const
+    {
+        const timespec pause{0, 200'000'000};
+        while (!m_done) {
+            if (sigtimedwait(&m_signals, nullptr, &pause) > 0) {
+                server.stop();
+                return;
+            }
+        }
+    }
+
     sigset_t m_signals{};
+    std::atomic<bool> m_done{false};
     std::thread m_waiter;
 };
 

@@ -26,7 +26,7 @@ private:
     int m_status;
 };
 
-inline constexpr std::size_t kMaxJsonBodyBytes = 1024 * 1024;
+inline constexpr std::size_t kMaxJsonBodyBytes = std::size_t{1024} * 1024;
 inline constexpr std::string_view kJsonContentType = "application/json; charset=utf-8";
 
 void reply_json(httplib::Response &res, const Json &body, int status = 200);

@@ -9,7 +9,7 @@
 
 namespace zefa {
 
-inline constexpr std::size_t kMaxPhotoBytes = 10 * 1024 * 1024;
+inline constexpr std::size_t kMaxPhotoBytes = std::size_t{10} * 1024 * 1024;
 
 /// An image format recognised from its leading bytes.
 struct ImageKind

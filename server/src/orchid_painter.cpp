@@ -34,7 +34,8 @@ public:
     {
         const auto index = (static_cast<std::size_t>(y) * m_image.width + x) * 3;
         auto mix = [alpha](std::uint8_t under, float over) {
-            return static_cast<std::uint8_t>(std::clamp(under * (1.0F - alpha) + over * alpha, 0.0F, 255.0F));
+            return static_cast<std::uint8_t>(
+                std::clamp(static_cast<float>(under) * (1.0F - alpha) + over * alpha, 0.0F, 255.0F));
         };
         m_image.pixels[index] = mix(m_image.pixels[index], colour.r);
         m_image.pixels[index + 1] = mix(m_image.pixels[index + 1], colour.g);
@@ -162,13 +163,15 @@ RgbImage paint_orchid(const FlowerPalette &palette, int width, int height, std::
     std::uniform_real_distribution<float> unit(0.0F, 1.0F);
     fill_background(canvas, rng);
     draw_leaves(canvas, rng);
-    const float side = static_cast<float>(std::min(width, height));
+    const auto w = static_cast<float>(width);
+    const auto h = static_cast<float>(height);
+    const float side = std::min(w, h);
     const int flowers = 1 + static_cast<int>(unit(rng) * 3);
     for (int i = flowers - 1; i >= 0; --i) {
         const bool front = i == 0;
         const float scale = side * (front ? 0.3F + 0.08F * unit(rng) : 0.16F + 0.08F * unit(rng));
-        const float cx = front ? width * (0.4F + 0.2F * unit(rng)) : width * unit(rng);
-        const float cy = front ? height * (0.42F + 0.16F * unit(rng)) : height * (0.15F + 0.5F * unit(rng));
+        const float cx = front ? w * (0.4F + 0.2F * unit(rng)) : w * unit(rng);
+        const float cy = front ? h * (0.42F + 0.16F * unit(rng)) : h * (0.15F + 0.5F * unit(rng));
         draw_flower(canvas, palette, cx, cy, scale, (unit(rng) - 0.5F) * 0.5F);
     }
     return image;

@@ -13,7 +13,7 @@ namespace zefa {
 
 namespace {
 
-constexpr std::size_t kMaxRequestBytes = kMaxPhotoBytes + 1024 * 1024;
+constexpr std::size_t kMaxRequestBytes = kMaxPhotoBytes + std::size_t{1024} * 1024;
 
 bool setup_tls(SSL_CTX &ctx, const DataPaths &paths)
 {
@@ -122,7 +122,7 @@ void Router::admin_delete(const std::string &path, Action action)
     m_server.Delete("/api/" + path, wrap(std::move(action), Access::Admin));
 }
 
-ZefaServer::ZefaServer(ServeOptions options)
+ZefaServer::ZefaServer(const ServeOptions &options)
     : m_app(std::make_unique<AppContext>(DataPaths{options.data_dir}, options.clock, options.password_cost,
                                          options.throttle_policy))
 {

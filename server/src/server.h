@@ -26,7 +26,7 @@ struct ServeOptions
 class ZefaServer
 {
 public:
-    explicit ZefaServer(ServeOptions options);
+    explicit ZefaServer(const ServeOptions &options);
     ~ZefaServer();
     ZefaServer(const ZefaServer &) = delete;
     ZefaServer &operator=(const ZefaServer &) = delete;
