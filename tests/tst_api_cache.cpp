@@ -50,6 +50,11 @@ private Q_SLOTS:
         CacheFixture::advanceSeconds(1);
         QCOMPARE(eventos().value, QJsonArray());
         QCOMPARE(requests(), 2);
+        // An entry stored after "now" (the clock was set back) is not fresh in either layer.
+        m_server.enqueue(ScriptedResponse::json(200, eventosBody));
+        CacheFixture::advanceSeconds(-10);
+        QCOMPARE(eventos().value, eventosItems());
+        QCOMPARE(requests(), 3);
     }
 
     void restartIsServedFromDiskWhileFresh_data()
@@ -60,6 +65,7 @@ private Q_SLOTS:
         QTest::newRow("45 s") << 45 << true;
         QTest::newRow("46 s") << 46 << false;
         QTest::newRow("60 s") << 60 << false;
+        QTest::newRow("clock set back 10 s") << -10 << false;
     }
 
     void restartIsServedFromDiskWhileFresh()

@@ -132,7 +132,8 @@ public:
     [[nodiscard]] static QNetworkAccessManager &network();
 
     // Response cache ----------------------------------------------------------------------------------
-    // Two layers, each entry living 45 seconds by the configured clock: a map in memory, and a copy in the
+    // Two layers, each entry living 45 seconds by the configured clock (an entry stored after "now", which
+    // only a clock set back can produce, counts as expired): a map in memory, and a copy in the
     // preference store ("api_cache:" + key holding {"at": ms since the epoch, "value": ...}, plus the index
     // "api_cache:__keys__"). The store is synchronous, so every operation, index updates included, runs
     // to its end without another cache operation in between. Failures of the store count as misses and

@@ -35,6 +35,13 @@ qsizetype utf16Length(const QByteArray &utf8)
     return length;
 }
 
+// An entry is fresh for 45 seconds after it was stored. One stored "in the future" is not: after the
+// clock was set back it would otherwise be served until the clock caught up again, however long that is.
+bool isFresh(double ageMs)
+{
+    return ageMs >= 0 && ageMs <= double(Api::cacheLifeMs);
+}
+
 QStringList diskIndex(const PreferenceStore &prefs)
 {
     return prefs.textList(Api::diskIndexKey).value_or(QStringList());
@@ -69,7 +76,7 @@ std::optional<QJsonValue> Api::cacheGet(const QString &key)
     if (it == s_cache.cend()) {
         return std::nullopt;
     }
-    if (it->storedAt.msecsTo(now()) <= cacheLifeMs) {
+    if (isFresh(double(it->storedAt.msecsTo(now())))) {
         return it->value;
     }
     s_cache.erase(it);
@@ -101,7 +108,7 @@ std::optional<QJsonValue> Api::cacheGetDisk(const QString &key)
         return std::nullopt;
     }
     const double storedAtMs = std::trunc(at.toDouble());
-    if (double(now().toMSecsSinceEpoch()) - storedAtMs > double(cacheLifeMs)) {
+    if (!isFresh(double(now().toMSecsSinceEpoch()) - storedAtMs)) {
         prefs->remove(diskKey(key));
         diskIndexRemove(key);
         return std::nullopt;

@@ -226,7 +226,7 @@ QCoro::Task<> upload(qint64 orquideaId, QByteArray bytes, QString fileName)
         Api::network().post(Api::request(Api::u(text("orquidea_upload_foto.php")), uploadHeaders()), form);
     form->setParent(reply);
     const HttpResponse response = co_await Api::awaitReply(reply, Api::TimeLimit::UntilStatus);
-    // The body of a 200 is not read: the photo is stored, whatever the server wrote after it.
+    // The body of a 200 is not looked at: the photo is stored, whatever the server wrote after it.
     if (response.status != 200) {
         throw Api::apiError(asUtf8(response));
     }
