@@ -48,7 +48,7 @@ bool verify_password(std::string_view stored_hash, std::string_view password)
 
 void verify_against_dummy(std::string_view password)
 {
-    static const std::string dummy = hash_password("zefa-dummy-password", PasswordCost::interactive());
+    static const std::string dummy = hash_password(random_hex(16), PasswordCost::interactive());
     static_cast<void>(verify_password(dummy, password));
 }
 
