@@ -28,7 +28,30 @@ ApplicationWindow {
     palette.highlight: ZefaPalette.selection
     palette.highlightedText: ZefaPalette.text
 
-    MainLayout {
+    NavigatorHost {
+        id: pages
+
         anchors.fill: parent
+        initialItem: MainLayout {}
+    }
+
+    DialogHost {
+        id: dialogs
+    }
+
+    SheetHost {
+        id: sheet
+    }
+
+    NotificationBar {
+        reservedBottom: pages.notificationInset
+    }
+
+    // Back requests: Escape (or the platform's back key) while no dialog or sheet is open; those close
+    // themselves on Escape.
+    Shortcut {
+        sequences: ["Escape", StandardKey.Back]
+        enabled: dialogs.openCount === 0 && !sheet.showing
+        onActivated: Navigator.requestBack()
     }
 }

@@ -1,0 +1,26 @@
+pragma ComponentBehavior: Bound
+import QtQml
+
+// Finds the components of the Zefa module by type name, for the views that open pages, dialogs,
+// sheets and tab screens named by the C++ side. A name the module does not have yields null.
+QtObject {
+    id: root
+
+    property var _cache: ({})
+
+    function component(name: string): Component {
+        if (!/^[A-Z][A-Za-z0-9_]*$/.test(name))
+            return null;
+        if (root._cache[name] === undefined) {
+            let found = null;
+            try {
+                found = Qt.createQmlObject("import QtQml\nimport Zefa\nComponent { " + name + " {} }", root,
+                                           "TypeLoader/" + name);
+            } catch (error) {
+                found = null;
+            }
+            root._cache[name] = found;
+        }
+        return root._cache[name];
+    }
+}

@@ -1,0 +1,148 @@
+#include "main_layout.h"
+
+void MainLayoutState::setEventos(QObject *state)
+{
+    if (m_eventos != state) {
+        m_eventos = state;
+        Q_EMIT tabScreensChanged();
+    }
+}
+
+void MainLayoutState::setGaleria(QObject *state)
+{
+    if (m_galeria != state) {
+        m_galeria = state;
+        Q_EMIT tabScreensChanged();
+    }
+}
+
+void MainLayoutState::setBuscar(QObject *state)
+{
+    if (m_buscar != state) {
+        m_buscar = state;
+        Q_EMIT tabScreensChanged();
+    }
+}
+
+void MainLayoutState::tabSelected(int index)
+{
+    if (index < 0 || index >= tabCount) {
+        return;
+    }
+    if (index != m_currentIndex) {
+        switchTo(index);
+        if (index == Galeria) {
+            // On a first visit the gallery's screen only exists after this frame.
+            afterFrame([this] { ensureGaleriaLoaded(); });
+        }
+        return;
+    }
+    switch (index) {
+    case Eventos:
+        resetEventos();
+        break;
+    case Galeria:
+        scrollGaleriaToTop();
+        break;
+    case Buscar:
+        resetBuscar();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainLayoutState::tabLongPressed(int index)
+{
+    if (index != Buscar) {
+        return;
+    }
+    if (m_currentIndex != Buscar) {
+        switchTo(Buscar);
+    }
+    afterFrame([this] { focusBuscar(); });
+}
+
+void MainLayoutState::tabDoubleTapped(int index)
+{
+    if (index == Eventos) {
+        if (m_currentIndex != Eventos) {
+            switchTo(Eventos);
+        }
+        afterFrame([this] { resetEventos(); });
+    } else if (index == Galeria) {
+        if (m_currentIndex != Galeria) {
+            switchTo(Galeria);
+        }
+        afterFrame([this] {
+            ensureGaleriaLoaded();
+            scrollGaleriaToTop();
+        });
+    }
+}
+
+void MainLayoutState::runAfterFrame()
+{
+    // Calls registered while these run wait for the frame after.
+    const std::vector<std::function<void()>> calls = std::exchange(m_afterFrame, {});
+    for (const auto &call : calls) {
+        call();
+    }
+}
+
+void MainLayoutState::switchTo(int index)
+{
+    const bool firstVisit = !m_visited.contains(index);
+    if (firstVisit) {
+        m_visited.append(index);
+    }
+    const bool moved = m_currentIndex != index;
+    m_currentIndex = index;
+    if (firstVisit) {
+        Q_EMIT visitedTabsChanged();
+    }
+    if (moved) {
+        Q_EMIT currentIndexChanged();
+    }
+}
+
+void MainLayoutState::afterFrame(std::function<void()> call)
+{
+    m_afterFrame.push_back(std::move(call));
+    Q_EMIT afterFrameRequested();
+}
+
+void MainLayoutState::resetEventos() const
+{
+    if (auto *hooks = qobject_cast<EventosTabHooks *>(m_eventos.data())) {
+        hooks->resetToRoot();
+    }
+}
+
+void MainLayoutState::ensureGaleriaLoaded() const
+{
+    if (auto *hooks = qobject_cast<GaleriaTabHooks *>(m_galeria.data())) {
+        hooks->ensureLoaded();
+    }
+}
+
+void MainLayoutState::scrollGaleriaToTop() const
+{
+    if (auto *hooks = qobject_cast<GaleriaTabHooks *>(m_galeria.data())) {
+        hooks->scrollToTop();
+    }
+}
+
+void MainLayoutState::resetBuscar() const
+{
+    if (auto *hooks = qobject_cast<BuscarTabHooks *>(m_buscar.data())) {
+        hooks->resetToSearchHome();
+    }
+}
+
+void MainLayoutState::focusBuscar() const
+{
+    if (auto *hooks = qobject_cast<BuscarTabHooks *>(m_buscar.data())) {
+        hooks->focusSearchField();
+    }
+}

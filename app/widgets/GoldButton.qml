@@ -1,0 +1,52 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Zefa.Core
+
+// The filled accent button: gold with black text, rounded 16, 50 high. While `busy` it shows a small
+// black progress circle instead of its text and cannot be pressed.
+Button {
+    id: root
+
+    property bool busy: false
+
+    implicitHeight: 50
+    enabled: !busy
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: text
+
+    background: Rectangle {
+        radius: 16
+        color: root.enabled || root.busy ? ZefaPalette.accent : Qt.rgba(1, 1, 1, 0.12)
+        opacity: root.down ? 0.85 : (root.hovered ? 0.93 : 1)
+        border.width: root.visualFocus ? 2 : 0
+        border.color: ZefaPalette.text
+    }
+
+    contentItem: Item {
+        implicitWidth: label.implicitWidth
+        implicitHeight: label.implicitHeight
+
+        Label {
+            id: label
+
+            anchors.centerIn: parent
+            visible: !root.busy
+            text: root.text
+            color: "black"
+            font.pixelSize: 16
+            font.weight: Font.Bold
+        }
+
+        BusyIndicator {
+            anchors.centerIn: parent
+            visible: root.busy
+            running: root.busy
+            width: 22
+            height: 22
+            padding: 0
+            Material.accent: "black"
+        }
+    }
+}

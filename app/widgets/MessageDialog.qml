@@ -1,0 +1,31 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Zefa.Core
+
+// A title, a text and one "Cerrar" button.
+ZefaDialog {
+    id: root
+
+    required property string message
+
+    Label {
+        width: parent.width
+        text: root.message
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        color: ZefaPalette.muted
+        font.pixelSize: 15
+    }
+
+    footer: DialogButtonBox {
+        alignment: Qt.AlignRight
+        background: null
+
+        Button {
+            text: "Cerrar"
+            flat: true
+            onClicked: root.close()
+        }
+    }
+}

@@ -1,0 +1,34 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Zefa.Core
+
+// The app bar of a pushed page: the back control and the page's title, on the page background.
+Rectangle {
+    id: root
+
+    required property string title
+
+    implicitHeight: 56
+    color: ZefaPalette.background
+
+    ZefaIconButton {
+        x: 4
+        anchors.verticalCenter: parent.verticalCenter
+        iconName: "arrow_back"
+        tip: "Back"
+        onClicked: Navigator.requestBack()
+    }
+
+    Label {
+        x: 72
+        width: parent.width - x - 16
+        anchors.verticalCenter: parent.verticalCenter
+        text: root.title
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        color: ZefaPalette.text
+        font.pixelSize: 22
+        Accessible.role: Accessible.Heading
+    }
+}

@@ -1,0 +1,19 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.impl
+import Zefa.Core
+
+// One of the application's icons (assets/icons/<name>.svg), drawn in one colour.
+IconImage {
+    id: root
+
+    required property string glyph
+    property real size: 24
+
+    width: size
+    height: size
+    sourceSize: Qt.size(size, size)
+    source: "qrc:/qt/qml/Zefa/assets/icons/" + glyph + ".svg"
+    color: ZefaPalette.text
+    Accessible.ignored: true
+}

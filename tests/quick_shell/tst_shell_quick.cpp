@@ -1,0 +1,145 @@
+// Qt Quick tests of the application shell's views: breakpoints, administrator-only sections and the
+// marquee texts. The QML side reaches the session through `session` and drives animations and timers
+// with `AnimationClock`.
+
+#include "support/memory_credential_store.h"
+#include "support/test_server.h"
+#include "support/test_support.h"
+
+#include "providers/auth_provider.h"
+
+#include <QAbstractAnimation>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
+
+Q_IMPORT_QML_PLUGIN(ZefaPlugin)
+Q_IMPORT_QML_PLUGIN(Zefa_CorePlugin)
+
+namespace {
+
+/// An animation driver that only moves when told to: QML animations and Timers follow it.
+class ManualAnimationDriver : public QAnimationDriver
+{
+public:
+    void step(int ms)
+    {
+        m_elapsed += ms;
+        advance();
+    }
+
+    qint64 elapsed() const override { return m_elapsed; }
+
+protected:
+    // Qt reads this driver's time relative to the moment it starts.
+    void start() override
+    {
+        m_elapsed = 0;
+        QAnimationDriver::start();
+    }
+
+private:
+    qint64 m_elapsed = 0;
+};
+
+} // namespace
+
+/// The clock of QML animations and Timers, for tests that check timings: `install()`, then
+/// `advance(ms)` moves time in steps of at most 16 ms (one frame each).
+class AnimationClock : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~AnimationClock() override { uninstall(); }
+
+    Q_INVOKABLE void install()
+    {
+        if (!m_driver) {
+            m_driver = std::make_unique<ManualAnimationDriver>();
+            m_driver->install();
+        }
+    }
+
+    Q_INVOKABLE void uninstall()
+    {
+        if (m_driver) {
+            m_driver->uninstall();
+            m_driver.reset();
+        }
+    }
+
+    Q_INVOKABLE void advance(int ms)
+    {
+        while (m_driver && ms > 0) {
+            const int step = std::min(ms, 16);
+            m_driver->step(step);
+            ms -= step;
+        }
+    }
+
+private:
+    std::unique_ptr<ManualAnimationDriver> m_driver;
+};
+
+/// The session, logged in and out against the scripted test server.
+class Session : public QObject
+{
+    Q_OBJECT
+
+public:
+    Session() : m_auth(std::make_unique<MemoryCredentialStore>()) {}
+
+    bool start()
+    {
+        if (!m_server.start()) {
+            return false;
+        }
+        configureApiFor(m_server);
+        return true;
+    }
+
+    Q_INVOKABLE bool login()
+    {
+        m_server.enqueue(ScriptedResponse::json(200, R"({"token":"tok"})"));
+        run(m_auth.login(QStringLiteral("a@b.c"), QStringLiteral("pw")));
+        return m_auth.isAdmin();
+    }
+
+    Q_INVOKABLE void logout()
+    {
+        runVoid(m_auth.logout().then([](bool) {}));
+    }
+
+private:
+    TestServer m_server;
+    AuthProvider m_auth;
+};
+
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public Q_SLOTS:
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        // Called once per QML test file, each with a new engine.
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        if (!m_started) {
+            QVERIFY(m_session.start());
+            m_started = true;
+        }
+        engine->rootContext()->setContextProperty(QStringLiteral("session"), &m_session);
+        qmlRegisterType<AnimationClock>("ZefaTest", 1, 0, "AnimationClock");
+    }
+
+private:
+    Session m_session;
+    bool m_started = false;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_shell_quick, Setup)
+
+#include "tst_shell_quick.moc"
