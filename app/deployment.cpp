@@ -16,6 +16,6 @@ ApiConfig deploymentApiConfig()
     }
     const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(dataDir);
-    config.preferencesFile = dataDir + QStringLiteral("/preferences.ini");
+    config.preferencesFile = dataDir + QStringLiteral("/preferences.sqlite");
     return config;
 }
