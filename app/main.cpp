@@ -1,4 +1,5 @@
 #include "deployment.h"
+#include "platform/image_loading.h"
 #include "platform/keychain_credential_store.h"
 #include "providers/auth_provider.h"
 #include "services/api.h"
@@ -28,8 +29,11 @@ int main(int argc, char *argv[])
     Api::configure(deploymentApiConfig());
     AuthProvider auth(std::make_unique<KeychainCredentialStore>());
 
+    // Declared before the engine, which uses it until its own end.
+    std::unique_ptr<ViewerNetworkFactory> imageNetwork;
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    imageNetwork = installImageLoading(engine);
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);

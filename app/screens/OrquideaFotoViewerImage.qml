@@ -1,0 +1,133 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Zefa
+import Zefa.Core
+
+// The viewer's image area: a box the size of the page, transformed by the zoom controller's matrix,
+// holding the fitted image (recreated on "Reintentar"); gestures update the same matrix.
+Item {
+    id: root
+
+    required property OrquideaFotoViewerScreenState screenState
+
+    objectName: "viewerImage"
+    clip: true
+
+    ZoomPanController {
+        id: zoom
+
+        viewportWidth: root.width
+        viewportHeight: root.height
+    }
+
+    Item {
+        id: box
+
+        width: root.width
+        height: root.height
+        transform: Matrix4x4 {
+            matrix: zoom.matrix
+        }
+
+        // The image view's identity: address, "#", retries. A new key builds a new view.
+        Repeater {
+            id: view
+
+            readonly property Image item: count > 0 ? itemAt(0) as Image : null
+
+            model: [root.screenState.imageKey]
+
+            Image {
+                width: box.width
+                height: box.height
+                source: root.screenState.imageSource
+                fillMode: Image.PreserveAspectFit
+                asynchronous: true
+                cache: false
+                // Never decoded larger than this, whatever the photo's size; the decoder's pixel limit
+                // applies as well.
+                sourceSize: Qt.size(4096, 4096)
+            }
+        }
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        width: 40
+        height: 40
+        visible: view.item?.status === Image.Loading
+        running: visible
+    }
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 12
+        visible: view.item !== null && (view.item.status === Image.Error || view.item.status === Image.Null)
+
+        ZefaIcon {
+            anchors.horizontalCenter: parent.horizontalCenter
+            glyph: "broken_image"
+            size: 42
+            color: "white"
+        }
+
+        Button {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Reintentar"
+            flat: true
+            Accessible.name: text
+            onClicked: root.screenState.retryImage()
+
+            background: Rectangle {
+                implicitHeight: 40
+                radius: 20
+                color: "transparent"
+                border.color: Qt.rgba(1, 1, 1, parent.visualFocus ? 0.8 : 0.4)
+            }
+        }
+    }
+
+    Timer {
+        id: singleTap
+
+        interval: Qt.styleHints.mouseDoubleClickInterval
+        onTriggered: root.screenState.toggleChrome()
+    }
+
+    TapHandler {
+        onSingleTapped: singleTap.restart()
+        onDoubleTapped: eventPoint => {
+            singleTap.stop();
+            zoom.recordDoubleTapDown(eventPoint.position.x, eventPoint.position.y);
+            zoom.onDoubleTap();
+        }
+    }
+
+    PinchHandler {
+        property real lastScale: 1
+
+        target: null
+        onActiveChanged: lastScale = 1
+        onActiveScaleChanged: {
+            zoom.zoomBy(activeScale / lastScale, centroid.position.x, centroid.position.y);
+            lastScale = activeScale;
+        }
+    }
+
+    DragHandler {
+        property vector2d last: Qt.vector2d(0, 0)
+
+        target: null
+        onActiveChanged: last = Qt.vector2d(0, 0)
+        onTranslationChanged: {
+            zoom.panBy(translation.x - last.x, translation.y - last.y);
+            last = translation;
+        }
+    }
+
+    WheelHandler {
+        target: null
+        onWheel: event => zoom.zoomBy(Math.pow(1.0015, event.angleDelta.y), event.x, event.y)
+    }
+}

@@ -1,0 +1,80 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Zefa
+import Zefa.Core
+
+// One square tile of the photo grid with rounded corners (radius 18): the thumbnail opens the viewer;
+// an administrator also gets a small delete button in the top right corner.
+AbstractButton {
+    id: root
+
+    required property string url
+    required property int cacheWidth
+    required property bool admin
+
+    signal open
+    signal remove
+
+    objectName: "photoTile"
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: "Ver foto"
+    onClicked: root.open()
+
+    contentItem: OrquideaGridImage {
+        url: root.url
+        cacheWidth: root.cacheWidth
+    }
+
+    // Rounds the corners by covering them with the page colour: cheap, and it works with every
+    // renderer (the inner edge of this frame is the tile's rounded outline).
+    Rectangle {
+        z: 1
+        anchors.fill: parent
+        anchors.margins: -7
+        radius: 18 + 7
+        color: "transparent"
+        border.width: 7
+        border.color: ZefaPalette.background
+    }
+
+    Rectangle {
+        z: 1
+        anchors.fill: parent
+        radius: 18
+        color: root.hovered ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
+        border.width: root.visualFocus ? 2 : 0
+        border.color: ZefaPalette.accent
+    }
+
+    RoundButton {
+        z: 2
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 6
+        width: 34
+        height: 34
+        padding: 0
+        visible: root.admin
+        focusPolicy: Qt.StrongFocus
+        text: "Eliminar foto"
+        ToolTip.text: text
+        ToolTip.visible: hovered || visualFocus
+        ToolTip.delay: 600
+        onClicked: root.remove()
+
+        background: Rectangle {
+            radius: width / 2
+            color: Qt.rgba(0, 0, 0, parent.hovered ? 0.7 : 0.55)
+        }
+
+        contentItem: Item {
+            ZefaIcon {
+                anchors.centerIn: parent
+                glyph: "delete"
+                size: 18
+                color: "white"
+            }
+        }
+    }
+}

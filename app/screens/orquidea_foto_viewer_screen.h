@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+/// The state of OrquideaFotoViewerScreen: one photo on black, its chrome (top bar and "Ver orquidea"),
+/// the retry counter of the full image, and the way to the entry's detail page.
+class OrquideaFotoViewerScreenState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString imageUrl READ imageUrl WRITE setImageUrl NOTIFY imageChanged)
+    /// The entry the photo belongs to (a whole number), or null/undefined for none.
+    Q_PROPERTY(QVariant orquideaId READ orquideaId WRITE setOrquideaId NOTIFY orquideaIdChanged)
+    Q_PROPERTY(bool showVerOrquidea READ showVerOrquidea NOTIFY orquideaIdChanged)
+    /// The address the image view loads: empty when the photo's address is not http or https (the view
+    /// then shows its failure state at once).
+    Q_PROPERTY(QUrl imageSource READ imageSource NOTIFY imageChanged)
+    /// Identity of the image view: address, "#", retries. A change recreates the view.
+    Q_PROPERTY(QString imageKey READ imageKey NOTIFY imageChanged)
+    Q_PROPERTY(bool chromeVisible READ chromeVisible NOTIFY chromeVisibleChanged)
+    Q_PROPERTY(bool opening READ opening NOTIFY openingChanged)
+    Q_PROPERTY(int retry READ retry NOTIFY imageChanged)
+
+public:
+    using QObject::QObject;
+
+    [[nodiscard]] const QString &imageUrl() const { return m_imageUrl; }
+    void setImageUrl(const QString &url);
+    [[nodiscard]] QVariant orquideaId() const;
+    void setOrquideaId(const QVariant &id);
+    [[nodiscard]] bool showVerOrquidea() const { return m_orquideaId >= 0; }
+    [[nodiscard]] QUrl imageSource() const;
+    [[nodiscard]] QString imageKey() const;
+    [[nodiscard]] bool chromeVisible() const { return m_chromeVisible; }
+    [[nodiscard]] bool opening() const { return m_opening; }
+    [[nodiscard]] int retry() const { return m_retry; }
+
+    Q_INVOKABLE void toggleChrome();
+    Q_INVOKABLE void retryImage();
+    Q_INVOKABLE void verOrquidea();
+    /// The same, awaitable (tests).
+    QCoro::Task<> verOrquideaFlow();
+
+Q_SIGNALS:
+    void imageChanged();
+    void orquideaIdChanged();
+    void chromeVisibleChanged();
+    void openingChanged();
+
+private:
+    void setOpening(bool opening);
+
+    QString m_imageUrl;
+    qint64 m_orquideaId = -1;
+    bool m_chromeVisible = true;
+    bool m_opening = false;
+    int m_retry = 0;
+};
