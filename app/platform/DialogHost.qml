@@ -3,16 +3,19 @@ import QtQuick
 import QtQuick.Controls
 import Zefa.Core
 
-// Opens the dialogs that Dialogs asks for and reports each one's `result` when it closes.
+// Opens the dialogs that Dialogs asks for and reports each one's `answer` when it closes.
 Item {
     id: root
 
     readonly property int openCount: _private.openCount
+    // The dialog opened last while it is open (keyboard shortcuts and tests look at it).
+    readonly property QtObject topDialog: _private.top
 
     QtObject {
         id: _private
 
         property int openCount: 0
+        property QtObject top: null
 
         function open(request: int, name: string, properties: var) {
             const component = dialogs.component(name);
@@ -23,9 +26,12 @@ Item {
                 return;
             }
             openCount += 1;
+            top = dialog;
             dialog.closed.connect(() => {
                 openCount -= 1;
-                Dialogs.dialogClosed(request, dialog.result);
+                if (top === dialog)
+                    top = null;
+                Dialogs.dialogClosed(request, dialog.answer);
                 dialog.destroy();
             });
             dialog.open();

@@ -29,7 +29,7 @@ StackView {
     }
 
     function popTop(result: var) {
-        if (root.depth <= 1 || root.busy)
+        if (root.depth <= 1)
             return;
         const page = root.currentItem;
         root.pop();

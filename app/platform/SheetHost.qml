@@ -14,6 +14,7 @@ Popup {
     parent: Overlay.overlay
     modal: true
     dim: true
+    focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     width: Math.min(parent?.width ?? 0, 640)
     height: Math.min(implicitHeight, (parent?.height ?? 0) * 0.9)
@@ -50,6 +51,10 @@ Popup {
         }
     }
 
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.54)
+    }
+
     enter: Transition {
         NumberAnimation { property: "y"; from: root.parent?.height ?? 0; duration: 250; easing.type: Easing.OutCubic }
     }
@@ -57,6 +62,7 @@ Popup {
         NumberAnimation { property: "y"; to: root.parent?.height ?? 0; duration: 200; easing.type: Easing.InCubic }
     }
 
+    onOpened: _private.content?.forceActiveFocus()
     onClosed: _private.finish()
 
     QtObject {

@@ -17,6 +17,10 @@ QtObject {
                 found = Qt.createQmlObject("import QtQml\nimport Zefa\nComponent { " + name + " {} }", root,
                                            "TypeLoader/" + name);
             } catch (error) {
+                // A missing type is expected (a tab whose screen is not built yet); a broken one is not.
+                const details = (error.qmlErrors ?? []).map(e => e.lineNumber + ":" + e.message).join("; ");
+                if (!details.includes("is not a type"))
+                    console.warn("TypeLoader:", name, details);
                 found = null;
             }
             root._cache[name] = found;

@@ -14,7 +14,7 @@ class QJSEngine;
 
 /// Modal dialogs that a screen state awaits.
 ///
-/// A dialog is a QML `Dialog` of the Zefa module that sets its `result` property before it closes;
+/// A dialog is a QML `Dialog` of the Zefa module that sets its `answer` property before it closes;
 /// every other way of closing it (Escape, a click outside, a button that sets nothing) answers an
 /// invalid QVariant. The view side (DialogHost.qml) listens to `openRequested` and reports each
 /// dialog's answer through `dialogClosed`.
@@ -32,7 +32,7 @@ public:
     [[nodiscard]] static Dialogs *instance();
     static Dialogs *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
-    /// Opens `dialog` with `properties` and completes with its `result` when it closes.
+    /// Opens `dialog` with `properties` and completes with its `answer` when it closes.
     static QCoro::Task<QVariant> open(QString dialog, QVariantMap properties = {});
     /// The confirmation asked before every deletion: "Cancelar" (no) and "Eliminar" (yes). Any other way
     /// of closing it is no.

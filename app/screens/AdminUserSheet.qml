@@ -8,7 +8,7 @@ import Zefa.Core
 
 // The account sheet: a new account (name, e-mail, password) or the edit of one (name, e-mail, active).
 // It closes itself when the screen reports a successful save; a refused save leaves what was typed.
-Item {
+FocusScope {
     id: root
 
     required property AdminUserFormState form

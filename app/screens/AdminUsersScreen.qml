@@ -72,6 +72,10 @@ Page {
         anchors.margins: 16
         width: 56
         height: 56
+        topInset: 0
+        bottomInset: 0
+        leftInset: 0
+        rightInset: 0
         focusPolicy: Qt.StrongFocus
         icon.source: "qrc:/qt/qml/Zefa/assets/icons/add.svg"
         icon.color: "black"

@@ -13,7 +13,7 @@ ZefaDialog {
     property bool revealed: false
 
     function verify() {
-        root.result = field.text;
+        root.answer = field.text;
         root.close();
     }
 
@@ -23,7 +23,7 @@ ZefaDialog {
     ZefaTextField {
         id: field
 
-        width: parent.width
+        width: root.availableWidth
         label: "Contraseña maestra"
         secret: true
         revealed: root.revealed
@@ -34,6 +34,9 @@ ZefaDialog {
     footer: DialogButtonBox {
         alignment: Qt.AlignRight
         background: null
+        leftPadding: 24
+        rightPadding: 24
+        bottomPadding: 20
         spacing: 8
 
         Button {

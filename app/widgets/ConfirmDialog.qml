@@ -10,7 +10,7 @@ ZefaDialog {
     required property string message
 
     Label {
-        width: parent.width
+        width: root.availableWidth
         text: root.message
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
@@ -21,12 +21,15 @@ ZefaDialog {
     footer: DialogButtonBox {
         alignment: Qt.AlignRight
         background: null
+        leftPadding: 24
+        rightPadding: 24
+        bottomPadding: 20
 
         Button {
             text: "Cancelar"
             flat: true
             onClicked: {
-                root.result = false;
+                root.answer = false;
                 root.close();
             }
         }
@@ -35,7 +38,7 @@ ZefaDialog {
             text: "Eliminar"
             flat: true
             onClicked: {
-                root.result = true;
+                root.answer = true;
                 root.close();
             }
         }

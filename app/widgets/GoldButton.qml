@@ -12,6 +12,12 @@ Button {
     property bool busy: false
 
     implicitHeight: 50
+    topInset: 0
+    bottomInset: 0
+    leftInset: 0
+    rightInset: 0
+    leftPadding: 20
+    rightPadding: 20
     enabled: !busy
     focusPolicy: Qt.StrongFocus
     Accessible.name: text

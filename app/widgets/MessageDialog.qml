@@ -10,7 +10,7 @@ ZefaDialog {
     required property string message
 
     Label {
-        width: parent.width
+        width: root.availableWidth
         text: root.message
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
@@ -21,6 +21,9 @@ ZefaDialog {
     footer: DialogButtonBox {
         alignment: Qt.AlignRight
         background: null
+        leftPadding: 24
+        rightPadding: 24
+        bottomPadding: 20
 
         Button {
             text: "Cerrar"

@@ -4,28 +4,32 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Zefa.Core
 
-// The look of every modal dialog. A dialog sets `result` before it closes; a dialog closed any other
+// The look of every modal dialog. A dialog sets `answer` before it closes; a dialog closed any other
 // way (Escape, a click outside) answers nothing.
 Dialog {
     id: root
 
-    property var result: undefined
+    property var answer: undefined
 
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
     focus: true
-    width: Math.min(Math.max(implicitWidth, 320), 560, (parent?.width ?? 560) - 48)
+    width: Math.min(440, (parent?.width ?? 440) - 48)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     padding: 24
     topPadding: 16
     Material.background: ZefaPalette.surface
-    Accessible.role: Accessible.Dialog
-    Accessible.name: title
+    // Buttons read as written ("Cancelar"), not in capitals.
+    font.capitalization: Font.MixedCase
 
     background: Rectangle {
         color: ZefaPalette.surface
         radius: 28
+    }
+
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.54)
     }
 
     header: Label {

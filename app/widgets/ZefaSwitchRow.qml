@@ -35,7 +35,7 @@ SwitchDelegate {
         border.color: ZefaPalette.text
 
         Rectangle {
-            readonly property real size: root.checked ? 24 : 16
+            property real size: root.checked ? 24 : 16
 
             width: size
             height: size

@@ -6,7 +6,11 @@
 #include "support/test_server.h"
 #include "support/test_support.h"
 
+#include "platform/bottom_sheet.h"
+#include "platform/dialogs.h"
+#include "platform/navigator.h"
 #include "providers/auth_provider.h"
+#include "screens/admin_user_form.h"
 
 #include <QAbstractAnimation>
 #include <QQmlContext>
@@ -118,6 +122,58 @@ private:
     AuthProvider m_auth;
 };
 
+/// Opens pages, dialogs and sheets the way a screen state does, and keeps what they answered.
+class ServiceProbe : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariant answer READ answer NOTIFY answered)
+    Q_PROPERTY(int answers READ answers NOTIFY answered)
+
+public:
+    [[nodiscard]] QVariant answer() const { return m_answer; }
+    [[nodiscard]] int answers() const { return m_answers; }
+
+    Q_INVOKABLE void push(const QString &page) { keep(Navigator::push(page)); }
+    Q_INVOKABLE void confirm(const QString &title, const QString &message)
+    {
+        keep(Dialogs::confirm(title, message));
+    }
+    Q_INVOKABLE void openDialog(const QString &dialog) { keep(Dialogs::open(dialog)); }
+    /// Opens the account sheet for a new account.
+    Q_INVOKABLE void openUserSheet()
+    {
+        m_form = std::make_unique<AdminUserFormState>(std::nullopt, QJsonObject());
+        QVariantMap properties;
+        properties.insert(QStringLiteral("form"), QVariant::fromValue<QObject *>(m_form.get()));
+        keep(BottomSheet::open(QStringLiteral("AdminUserSheet"), properties));
+    }
+    /// What the admin users screen does after a successful save.
+    Q_INVOKABLE void reportSaved()
+    {
+        if (m_form) {
+            Q_EMIT m_form->saved();
+        }
+    }
+
+Q_SIGNALS:
+    void answered();
+
+private:
+    template<typename T>
+    void keep(QCoro::Task<T> task)
+    {
+        QCoro::connect(std::move(task), this, [this](const T &value) {
+            m_answer = QVariant::fromValue(value);
+            ++m_answers;
+            Q_EMIT answered();
+        });
+    }
+
+    QVariant m_answer;
+    int m_answers = 0;
+    std::unique_ptr<AdminUserFormState> m_form;
+};
+
 class Setup : public QObject
 {
     Q_OBJECT
@@ -132,11 +188,13 @@ public Q_SLOTS:
             m_started = true;
         }
         engine->rootContext()->setContextProperty(QStringLiteral("session"), &m_session);
+        engine->rootContext()->setContextProperty(QStringLiteral("services"), &m_services);
         qmlRegisterType<AnimationClock>("ZefaTest", 1, 0, "AnimationClock");
     }
 
 private:
     Session m_session;
+    ServiceProbe m_services;
     bool m_started = false;
 };
 
