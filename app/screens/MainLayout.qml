@@ -27,27 +27,15 @@ Item {
     MainLayoutState {
         id: layoutState
 
-        onAfterFrameRequested: {
-            _private.frameWanted = true;
-            root.Window.window?.update();
-        }
+        onAfterFrameRequested: nextFrame.arm()
     }
 
-    QtObject {
-        id: _private
+    AfterNextFrame {
+        // The tab a switch builds exists once this frame is laid out.
+        id: nextFrame
 
-        property bool frameWanted: false
-    }
-
-    Connections {
-        target: root.Window.window
-        enabled: _private.frameWanted
-
-        function onAfterAnimating() {
-            // Layout of this frame is done; run the calls once it has been handed to the renderer.
-            _private.frameWanted = false;
-            Qt.callLater(layoutState.runAfterFrame);
-        }
+        item: root
+        onFired: layoutState.runAfterFrame()
     }
 
     TypeLoader {

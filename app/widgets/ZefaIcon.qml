@@ -12,7 +12,8 @@ IconImage {
 
     width: size
     height: size
-    sourceSize: Qt.size(size, size)
+    sourceSize.width: size
+    sourceSize.height: size
     source: "qrc:/qt/qml/Zefa/assets/icons/" + glyph + ".svg"
     color: ZefaPalette.text
     Accessible.ignored: true

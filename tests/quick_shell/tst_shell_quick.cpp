@@ -11,6 +11,7 @@
 #include "platform/navigator.h"
 #include "providers/auth_provider.h"
 #include "screens/admin_user_form.h"
+#include "screens/tab_hooks.h"
 
 #include <QAbstractAnimation>
 #include <QQmlContext>
@@ -86,6 +87,35 @@ public:
 
 private:
     std::unique_ptr<ManualAnimationDriver> m_driver;
+};
+
+/// Stands in for the Galería and Buscar screens' states and lists what the layout asked of them.
+class FakeTabScreen : public QObject, public GaleriaTabHooks, public BuscarTabHooks
+{
+    Q_OBJECT
+    Q_INTERFACES(GaleriaTabHooks BuscarTabHooks)
+    Q_PROPERTY(QStringList calls READ calls NOTIFY called)
+
+public:
+    using QObject::QObject;
+    [[nodiscard]] QStringList calls() const { return m_calls; }
+
+    void ensureLoaded() override { record(QStringLiteral("ensureLoaded")); }
+    void scrollToTop() override { record(QStringLiteral("scrollToTop")); }
+    void resetToSearchHome() override { record(QStringLiteral("resetToSearchHome")); }
+    void focusSearchField() override { record(QStringLiteral("focusSearchField")); }
+
+Q_SIGNALS:
+    void called();
+
+private:
+    void record(const QString &call)
+    {
+        m_calls.append(call);
+        Q_EMIT called();
+    }
+
+    QStringList m_calls;
 };
 
 /// The session, logged in and out against the scripted test server.
@@ -190,6 +220,7 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty(QStringLiteral("session"), &m_session);
         engine->rootContext()->setContextProperty(QStringLiteral("services"), &m_services);
         qmlRegisterType<AnimationClock>("ZefaTest", 1, 0, "AnimationClock");
+        qmlRegisterType<FakeTabScreen>("ZefaTest", 1, 0, "FakeTabScreen");
     }
 
 private:
