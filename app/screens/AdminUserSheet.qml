@@ -15,7 +15,8 @@ FocusScope {
 
     signal closeRequested(var result)
 
-    implicitHeight: column.implicitHeight + 20 + 24
+    // 20 above, 24 below, and clear of an on-screen keyboard when there is one.
+    implicitHeight: column.implicitHeight + 20 + 24 + Qt.inputMethod.keyboardRectangle.height
 
     Connections {
         target: root.form
