@@ -43,6 +43,7 @@ Page {
             borderless: true
             text: root.nombre
             focus: true
+            onAccepted: formState.save(nombreField.text, lugarField.text)
         }
 
         ZefaTextField {
@@ -53,6 +54,7 @@ Page {
             label: "Lugar (opcional)"
             borderless: true
             text: root.lugar
+            onAccepted: formState.save(nombreField.text, lugarField.text)
         }
 
         Pane {

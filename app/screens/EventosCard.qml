@@ -34,12 +34,12 @@ ItemDelegate {
             Layout.preferredWidth: 44
             Layout.preferredHeight: 44
             radius: 12
-            color: Qt.rgba(0.96, 0.77, 0, 0.14)
+            color: ZefaPalette.accent
 
             ZefaIcon {
                 anchors.centerIn: parent
                 glyph: root.glyph
-                color: ZefaPalette.accent
+                color: "black"
             }
         }
 

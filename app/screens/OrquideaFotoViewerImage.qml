@@ -13,6 +13,39 @@ Item {
 
     objectName: "viewerImage"
     clip: true
+    focus: true
+
+    // The keyboard does what the gestures do: + and - zoom around the centre, 0 fits, arrows pan.
+    Keys.onPressed: event => {
+        const step = 60;
+        switch (event.key) {
+        case Qt.Key_Plus:
+        case Qt.Key_Equal:
+            zoom.zoomBy(1.25, width / 2, height / 2);
+            break;
+        case Qt.Key_Minus:
+            zoom.zoomBy(0.8, width / 2, height / 2);
+            break;
+        case Qt.Key_0:
+            zoom.reset();
+            break;
+        case Qt.Key_Left:
+            zoom.panBy(step, 0);
+            break;
+        case Qt.Key_Right:
+            zoom.panBy(-step, 0);
+            break;
+        case Qt.Key_Up:
+            zoom.panBy(0, step);
+            break;
+        case Qt.Key_Down:
+            zoom.panBy(0, -step);
+            break;
+        default:
+            return;
+        }
+        event.accepted = true;
+    }
 
     ZoomPanController {
         id: zoom

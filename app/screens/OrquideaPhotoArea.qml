@@ -80,6 +80,7 @@ Item {
             Layout.bottomMargin: 8
             visible: root.screenState.loadMoreLabel !== ""
             text: root.screenState.loadMoreLabel
+            font.capitalization: Font.MixedCase
             flat: false
             highlighted: false
             icon.source: "qrc:/qt/qml/Zefa/assets/icons/expand_more.svg"

@@ -10,6 +10,7 @@
 
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QStandardPaths>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
@@ -73,6 +74,8 @@ class Setup : public QObject
 public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        // The thumbnail and photo caches go to the test locations, not the user's.
+        QStandardPaths::setTestModeEnabled(true);
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         // Called once per test file; one server serves them all.
         if (!m_started && !(m_started = m_backend.start())) {
