@@ -39,6 +39,7 @@ FocusScope {
             Layout.fillWidth: true
             Layout.bottomMargin: 8
             text: root.form.heading
+            textFormat: Text.PlainText
             color: ZefaPalette.text
             font.pixelSize: 20
             font.weight: Font.DemiBold

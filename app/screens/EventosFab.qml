@@ -82,6 +82,7 @@ RoundButton {
             anchors.verticalCenter: parent.verticalCenter
             visible: root.extended
             text: root.tip
+            textFormat: Text.PlainText
             color: "black"
             font.pixelSize: 15
             font.weight: Font.DemiBold

@@ -124,6 +124,7 @@ Page {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: !viewerState.opening
                 text: verOrquidea.text
+                textFormat: Text.PlainText
                 color: "white"
                 font.pixelSize: 15
             }

@@ -61,6 +61,7 @@ AbstractButton {
         ToolTip.text: text
         ToolTip.visible: hovered || visualFocus
         ToolTip.delay: 600
+        Accessible.name: text
         onClicked: root.remove()
 
         background: Rectangle {

@@ -178,6 +178,7 @@ Page {
 
                     Label {
                         text: settings.version
+                        textFormat: Text.PlainText
                         color: ZefaPalette.muted
                         font.pixelSize: 14
                     }

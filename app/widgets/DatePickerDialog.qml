@@ -57,6 +57,7 @@ Dialog {
 
         Label {
             text: root.title.toUpperCase()
+            textFormat: Text.PlainText
             color: ZefaPalette.muted
             font.pixelSize: 12
             font.weight: Font.DemiBold
@@ -64,6 +65,7 @@ Dialog {
 
         Label {
             text: picker.selectedTitle
+            textFormat: Text.PlainText
             color: ZefaPalette.text
             font.pixelSize: 30
         }

@@ -25,6 +25,7 @@ ColumnLayout {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 text: modelData
+                textFormat: Text.PlainText
                 color: ZefaPalette.muted
                 font.pixelSize: 12
             }
@@ -67,6 +68,7 @@ ColumnLayout {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     text: day.text
+                    textFormat: Text.PlainText
                     color: day.modelData.selected ? "black"
                                                   : (day.enabled ? ZefaPalette.text : Qt.rgba(1, 1, 1, 0.3))
                     font.pixelSize: 13

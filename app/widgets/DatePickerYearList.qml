@@ -53,6 +53,7 @@ GridView {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             text: year.text
+            textFormat: Text.PlainText
             color: year.modelData === root.picker.shownYear ? "black" : ZefaPalette.text
         }
     }

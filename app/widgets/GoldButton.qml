@@ -40,6 +40,7 @@ Button {
             anchors.centerIn: parent
             visible: !root.busy
             text: root.text
+            textFormat: Text.PlainText
             color: "black"
             font.pixelSize: 16
             font.weight: Font.Bold

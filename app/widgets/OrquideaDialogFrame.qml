@@ -62,6 +62,7 @@ Dialog {
             Layout.leftMargin: 24
             Layout.rightMargin: 24
             text: root.heading
+            textFormat: Text.PlainText
             color: ZefaPalette.text
             font.pixelSize: 22
             Accessible.role: Accessible.Heading

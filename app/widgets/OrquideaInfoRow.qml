@@ -26,6 +26,7 @@ Item {
             Layout.preferredWidth: 145
             Layout.alignment: Qt.AlignTop
             text: root.label
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: ZefaPalette.muted
             font.pixelSize: 13
@@ -52,6 +53,7 @@ Item {
         Label {
             Layout.fillWidth: true
             text: root.label
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: ZefaPalette.muted
             font.pixelSize: 12
