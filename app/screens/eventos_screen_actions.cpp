@@ -40,6 +40,17 @@ QString orquideaDeleteMessage(const QString &name)
     return QStringLiteral("Se eliminarán también sus premios y fotos.\n\n") + name;
 }
 
+/// Runs a write and yields the message of its failure, or nothing when it succeeded.
+QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<> write)
+{
+    try {
+        co_await std::move(write);
+    } catch (const FriendlyException &e) {
+        co_return e.message();
+    }
+    co_return std::nullopt;
+}
+
 } // namespace
 
 void EventosScreenState::setUploading(bool uploading)
@@ -122,19 +133,12 @@ QCoro::Task<> EventosScreenState::deleteSelectedEventoFlow()
     if (!self || !confirmed) {
         co_return;
     }
-    QString failure;
-    bool failed = false;
-    try {
-        co_await Api::deleteEvento(*id);
-    } catch (const FriendlyException &e) {
-        failed = true;
-        failure = e.message();
-    }
+    const std::optional<QString> failure = co_await failureOf(Api::deleteEvento(*id));
     if (!self) {
         co_return;
     }
-    if (failed) {
-        notify(QString::fromUtf8("Error al eliminar evento: ") + failure);
+    if (failure) {
+        notify(QString::fromUtf8("Error al eliminar evento: ") + *failure);
         co_return;
     }
     clearOrquidea();
@@ -223,19 +227,12 @@ QCoro::Task<> EventosScreenState::deleteSelectedOrquideaFlow()
     if (!self || !confirmed) {
         co_return;
     }
-    QString failure;
-    bool failed = false;
-    try {
-        co_await Api::deleteOrquidea(*id);
-    } catch (const FriendlyException &e) {
-        failed = true;
-        failure = e.message();
-    }
+    const std::optional<QString> failure = co_await failureOf(Api::deleteOrquidea(*id));
     if (!self) {
         co_return;
     }
-    if (failed) {
-        notify(QString::fromUtf8("Error al eliminar orquídea: ") + failure);
+    if (failure) {
+        notify(QString::fromUtf8("Error al eliminar orquídea: ") + *failure);
         co_return;
     }
     closeOrquidea();

@@ -11,14 +11,14 @@ namespace OrquideaDialogRules {
 
 namespace {
 
-struct RowSpec
+struct RowDef
 {
     const char *label;
     const char *key;
     const char *unit;
 };
 
-constexpr std::array<RowSpec, 10> identitySpecs{{
+constexpr std::array<RowDef, 10> identityDefs{{
     {"Numero de registro", "numero_registro", ""},
     {"Genero", "genero", ""},
     {"Especie", "especie", ""},
@@ -31,7 +31,7 @@ constexpr std::array<RowSpec, 10> identitySpecs{{
     {"Comentarios", "comentarios", ""},
 }};
 
-constexpr std::array<RowSpec, 12> measureSpecs{{
+constexpr std::array<RowDef, 12> measureDefs{{
     {"Inflorescencias", "cant_inflorescencias", ""},
     {"Long. inflorescencia", "long_inflorescencia_cm", "cm"},
     {"Flores abiertas", "cant_flores_abiertas", ""},
@@ -47,13 +47,13 @@ constexpr std::array<RowSpec, 12> measureSpecs{{
 }};
 
 template<std::size_t N>
-QList<InfoRow> rowsOf(const QJsonObject &record, const std::array<RowSpec, N> &specs)
+QList<InfoRow> rowsOf(const QJsonObject &record, const std::array<RowDef, N> &defs)
 {
     QList<InfoRow> rows;
-    for (const RowSpec &spec : specs) {
-        const auto value = rowValue(record.value(QLatin1String(spec.key)), QString::fromUtf8(spec.unit));
+    for (const RowDef &def : defs) {
+        const auto value = rowValue(record.value(QLatin1String(def.key)), QString::fromUtf8(def.unit));
         if (value) {
-            rows.append(InfoRow{QString::fromUtf8(spec.label), *value});
+            rows.append(InfoRow{QString::fromUtf8(def.label), *value});
         }
     }
     return rows;
@@ -86,12 +86,12 @@ std::optional<QString> rowValue(const QJsonValue &value, const QString &unit)
 
 QList<InfoRow> identityRows(const QJsonObject &record)
 {
-    return rowsOf(record, identitySpecs);
+    return rowsOf(record, identityDefs);
 }
 
 QList<InfoRow> measureRows(const QJsonObject &record)
 {
-    return rowsOf(record, measureSpecs);
+    return rowsOf(record, measureDefs);
 }
 
 QList<PremioCard> premioCards(const QJsonObject &record)
