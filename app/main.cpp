@@ -1,8 +1,8 @@
 #include "deployment.h"
-#include "platform/image_loading.h"
-#include "platform/keychain_credential_store.h"
-#include "providers/auth_provider.h"
-#include "services/api.h"
+#include "images/image_loading.h"
+#include "session/keychain_credential_store.h"
+#include "session/auth_provider.h"
+#include "api/api.h"
 #include "startup.h"
 
 #include <QGuiApplication>

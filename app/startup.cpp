@@ -1,6 +1,6 @@
 #include "startup.h"
 
-#include "providers/auth_provider.h"
+#include "session/auth_provider.h"
 
 QCoro::Task<> startApplication(AuthProvider &auth, std::function<void()> showRootView)
 {

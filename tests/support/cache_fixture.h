@@ -2,8 +2,8 @@
 
 #include "test_support.h"
 
-#include "platform/preference_store.h"
-#include "services/api.h"
+#include "storage/preference_store.h"
+#include "api/api.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>

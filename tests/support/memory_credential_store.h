@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/credential_store.h"
+#include "session/credential_store.h"
 
 #include <QMap>
 

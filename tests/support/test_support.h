@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/api.h"
+#include "api/api.h"
 #include "test_server.h"
 
 #include <QTest>

@@ -1,0 +1,380 @@
+#include "eventos_screen.h"
+
+#include "api/api.h"
+#include "navigation/dialogs.h"
+#include "records/json_text.h"
+#include "navigation/navigator.h"
+#include "navigation/notifier.h"
+#include "records/orquidea_record.h"
+#include "fotos/photo_grid_rules.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace {
+
+QString textOf(const QJsonObject &record, const char *key)
+{
+    return JsonText::toText(record.value(QLatin1String(key)));
+}
+
+QVariantMap orquideaIdProperties(qint64 id)
+{
+    QVariantMap properties;
+    properties.insert(QStringLiteral("orquideaId"), id);
+    return properties;
+}
+
+QVariantMap viewerProperties(const QString &url, const QString &title, std::optional<qint64> orquideaId)
+{
+    QVariantMap properties;
+    properties.insert(QStringLiteral("imageUrl"), url);
+    properties.insert(QStringLiteral("title"), title);
+    properties.insert(QStringLiteral("orquideaId"), orquideaId ? QVariant(*orquideaId) : QVariant());
+    return properties;
+}
+
+QString fotoUrl(const QJsonObject &foto)
+{
+    return Api::orquideaFotoUrl(JsonText::toText(foto.value(QStringLiteral("file_path"))));
+}
+
+} // namespace
+
+EventosScreenState::EventosScreenState(QObject *parent) : QObject(parent)
+{
+    connect(&m_eventos, &PendingResult::changed, this, &EventosScreenState::onEventosSettled);
+    connect(&m_orquideas, &PendingResult::changed, this, &EventosScreenState::orquideaRowsChanged);
+    reload();
+}
+
+// ---- levels --------------------------------------------------------------------------------------------
+
+EventosScreenState::Level EventosScreenState::level() const
+{
+    if (m_selectedOrquidea) {
+        return Level::Orquidea;
+    }
+    if (m_selectedEvento) {
+        return Level::Evento;
+    }
+    return m_selectedYear ? Level::YearEventos : Level::Years;
+}
+
+void EventosScreenState::onEventosSettled()
+{
+    m_groups = EventosRules::groupByYear(m_eventos.value().toArray());
+    Q_EMIT yearsChanged();
+    // A year that lost its last exhibition falls back to the year list.
+    if (level() == Level::YearEventos && m_eventos.hasValue() && !selectedGroup()) {
+        m_selectedYear.reset();
+    }
+    Q_EMIT selectionChanged();
+}
+
+std::optional<EventosRules::YearGroup> EventosScreenState::selectedGroup() const
+{
+    if (m_selectedYear) {
+        for (const auto &group : m_groups) {
+            if (group.year == *m_selectedYear) {
+                return group;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+QVariantList EventosScreenState::years() const
+{
+    QVariantList list;
+    for (const auto &group : m_groups) {
+        QVariantMap item;
+        item.insert(QStringLiteral("year"), group.year);
+        item.insert(QStringLiteral("countLabel"), EventosRules::countLabel(group.eventos.size()));
+        list.append(item);
+    }
+    return list;
+}
+
+QVariantList EventosScreenState::yearEventos() const
+{
+    QVariantList list;
+    if (const auto group = selectedGroup()) {
+        for (const QJsonValue &value : group->eventos) {
+            const QJsonObject evento = value.toObject();
+            QVariantMap item;
+            item.insert(QStringLiteral("nombre"), textOf(evento, "nombre"));
+            item.insert(QStringLiteral("fecha"), textOf(evento, "fecha"));
+            list.append(item);
+        }
+    }
+    return list;
+}
+
+QVariantMap EventosScreenState::selectedEvento() const
+{
+    QVariantMap item;
+    if (m_selectedEvento) {
+        item.insert(QStringLiteral("nombre"), textOf(*m_selectedEvento, "nombre"));
+        item.insert(QStringLiteral("headerLine"), EventosRules::eventoHeaderLine(*m_selectedEvento));
+    }
+    return item;
+}
+
+QVariantList EventosScreenState::orquideaRows() const
+{
+    QVariantList list;
+    for (const QJsonValue &value : m_orquideas.value().toArray()) {
+        const QJsonObject orquidea = value.toObject();
+        QVariantMap item;
+        item.insert(QStringLiteral("title"), OrquideaRecord::orquideaDisplayName(orquidea));
+        item.insert(QStringLiteral("subtitle"), EventosRules::orquideaListSubtitle(orquidea));
+        list.append(item);
+    }
+    return list;
+}
+
+QVariantMap EventosScreenState::selectedOrquidea() const
+{
+    QVariantMap item;
+    if (m_selectedOrquidea) {
+        const QString owner = EventosRules::ownerOf(*m_selectedOrquidea);
+        const QString registration = EventosRules::registrationOf(*m_selectedOrquidea);
+        item.insert(QStringLiteral("displayName"), OrquideaRecord::orquideaDisplayName(*m_selectedOrquidea));
+        item.insert(QStringLiteral("ownerLine"),
+                    owner.isEmpty() ? QString() : QStringLiteral("Propietario: ") + owner);
+        item.insert(QStringLiteral("registrationPill"),
+                    registration.isEmpty() ? QString() : QStringLiteral("Registro: ") + registration);
+        item.insert(QStringLiteral("pills"), EventosRules::orquideaPills(*m_selectedOrquidea));
+    }
+    return item;
+}
+
+QVariantList EventosScreenState::visibleFotos() const
+{
+    QVariantList list;
+    for (qsizetype i = 0; i < m_visibleFotos && i < m_fotos.size(); ++i) {
+        const QJsonObject foto = m_fotos.at(i).toObject();
+        QVariantMap item;
+        item.insert(QStringLiteral("url"), fotoUrl(foto));
+        item.insert(QStringLiteral("id"), EventosRules::idOf(foto).value_or(-1));
+        list.append(item);
+    }
+    return list;
+}
+
+QString EventosScreenState::loadMoreLabel() const
+{
+    return PhotoGridRules::loadMoreLabel(m_visibleFotos, m_fotos.size());
+}
+
+// ---- navigation between levels ---------------------------------------------------------------------------
+
+void EventosScreenState::resetToRoot()
+{
+    clearOrquidea();
+    m_selectedEvento.reset();
+    m_orquideas.clear();
+    m_selectedYear.reset();
+    Q_EMIT selectionChanged();
+}
+
+bool EventosScreenState::handleBack()
+{
+    switch (level()) {
+    case Level::Orquidea:
+        closeOrquidea();
+        return true;
+    case Level::Evento:
+        closeEvento();
+        return true;
+    case Level::YearEventos:
+        clearYear();
+        return true;
+    case Level::Years:
+        break;
+    }
+    return false;
+}
+
+void EventosScreenState::reload()
+{
+    m_eventos.follow(Api::getEventos());
+}
+
+void EventosScreenState::selectYear(int year)
+{
+    m_selectedYear = year;
+    Q_EMIT selectionChanged();
+}
+
+void EventosScreenState::clearYear()
+{
+    m_selectedYear.reset();
+    Q_EMIT selectionChanged();
+}
+
+void EventosScreenState::openEvento(int index)
+{
+    const auto group = selectedGroup();
+    if (!group || index < 0 || index >= group->eventos.size()) {
+        return;
+    }
+    m_selectedEvento = group->eventos.at(index).toObject();
+    if (const auto id = EventosRules::idOf(*m_selectedEvento)) {
+        m_orquideas.follow(Api::listOrquideasByEvento(*id));
+    } else {
+        m_orquideas.clear();
+    }
+    Q_EMIT selectionChanged();
+}
+
+void EventosScreenState::closeEvento()
+{
+    m_selectedEvento.reset();
+    m_orquideas.clear();
+    if (m_eventos.hasValue() && !selectedGroup()) {
+        m_selectedYear.reset();
+    }
+    Q_EMIT selectionChanged();
+}
+
+void EventosScreenState::reloadOrqs()
+{
+    if (!m_selectedEvento) {
+        return;
+    }
+    if (const auto id = EventosRules::idOf(*m_selectedEvento)) {
+        m_orquideas.follow(Api::listOrquideasByEvento(*id));
+    }
+}
+
+void EventosScreenState::openOrquidea(int index)
+{
+    const QJsonArray rows = m_orquideas.value().toArray();
+    if (index < 0 || index >= rows.size()) {
+        return;
+    }
+    openOrquideaFlow(rows.at(index).toObject());
+}
+
+void EventosScreenState::clearOrquidea()
+{
+    ++m_orquideaSerial;
+    m_selectedOrquidea.reset();
+    m_fotos = QJsonArray();
+    m_visibleFotos = 0;
+    m_loadingFotos = false;
+    Q_EMIT fotosChanged();
+}
+
+void EventosScreenState::closeOrquidea()
+{
+    clearOrquidea();
+    Q_EMIT selectionChanged();
+    reloadOrqs();
+}
+
+void EventosScreenState::setFotos(const QJsonArray &fotos)
+{
+    m_fotos = fotos;
+    m_visibleFotos = PhotoGridRules::initialVisible(m_fotos.size());
+    m_loadingFotos = false;
+    Q_EMIT fotosChanged();
+}
+
+void EventosScreenState::loadMoreFotos()
+{
+    m_visibleFotos = PhotoGridRules::nextVisible(m_visibleFotos, m_fotos.size());
+    Q_EMIT fotosChanged();
+}
+
+void EventosScreenState::notify(const QString &message)
+{
+    Notifier::show(this, message);
+}
+
+// ---- actions ------------------------------------------------------------------------------------------
+
+void EventosScreenState::createEvento()
+{
+    createEventoFlow();
+}
+
+void EventosScreenState::editEvento()
+{
+    editEventoFlow();
+}
+
+void EventosScreenState::deleteSelectedEvento()
+{
+    deleteSelectedEventoFlow();
+}
+
+void EventosScreenState::addOrquidea()
+{
+    addOrquideaFlow();
+}
+
+void EventosScreenState::editOrquidea()
+{
+    editOrquideaFlow();
+}
+
+void EventosScreenState::deleteSelectedOrquidea()
+{
+    deleteSelectedOrquideaFlow();
+}
+
+void EventosScreenState::showInfo()
+{
+    if (m_selectedOrquidea) {
+        if (const auto id = EventosRules::idOf(*m_selectedOrquidea)) {
+            QCoro::connect(Dialogs::open(QStringLiteral("OrquideaInfoDialog"), orquideaIdProperties(*id)),
+                           this, [](const QVariant &) {});
+        }
+    }
+}
+
+void EventosScreenState::showPremios()
+{
+    if (m_selectedOrquidea) {
+        if (const auto id = EventosRules::idOf(*m_selectedOrquidea)) {
+            QCoro::connect(Dialogs::open(QStringLiteral("PremioDialog"), orquideaIdProperties(*id)), this,
+                           [](const QVariant &) {});
+        }
+    }
+}
+
+void EventosScreenState::openFoto(int index)
+{
+    if (!m_selectedOrquidea || index < 0 || index >= m_visibleFotos || index >= m_fotos.size()) {
+        return;
+    }
+    Navigator::instance()->open(QStringLiteral("OrquideaFotoViewerScreen"),
+                                viewerProperties(fotoUrl(m_fotos.at(index).toObject()),
+                                                 OrquideaRecord::orquideaDisplayName(*m_selectedOrquidea),
+                                                 EventosRules::idOf(*m_selectedOrquidea)));
+}
+
+void EventosScreenState::deleteFoto(int index)
+{
+    if (index >= 0 && index < m_visibleFotos && index < m_fotos.size()) {
+        deleteFotoFlow(m_fotos.at(index).toObject());
+    }
+}
+
+void EventosScreenState::subirFotoOrquidea(const QUrl &file)
+{
+    if (file.isEmpty() || !m_selectedOrquidea) {
+        return;
+    }
+    QFile input(file.isLocalFile() ? file.toLocalFile() : file.toString());
+    if (!input.open(QIODevice::ReadOnly)) {
+        notify(QStringLiteral("Error al subir foto: no se pudo leer el archivo ") +
+               QFileInfo(input).fileName());
+        return;
+    }
+    subirFotoFlow(input.readAll(), QFileInfo(input).fileName());
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "api/pending_result.h"
+#include "eventos/eventos_rules.h"
+#include "shell/tab_hooks.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+/// The state of the Eventos tab: four levels that replace one another inside the tab — the years, one
+/// year's exhibitions, one exhibition with its orchid entries, one entry with its photos — and the
+/// administrator's actions on exhibitions, entries and photos. Forms, the photo viewer and the dialogs
+/// are opened on top; after each change the affected lists are reloaded.
+class EventosScreenState : public QObject, public EventosTabHooks
+{
+    Q_OBJECT
+    Q_INTERFACES(EventosTabHooks)
+    QML_ELEMENT
+    Q_PROPERTY(Level level READ level NOTIFY selectionChanged)
+    /// The last started load of the exhibitions and of the selected exhibition's entries.
+    Q_PROPERTY(PendingResult *eventos READ eventos CONSTANT)
+    Q_PROPERTY(PendingResult *orquideas READ orquideas CONSTANT)
+    /// {year, countLabel} per year, most recent first.
+    Q_PROPERTY(QVariantList years READ years NOTIFY yearsChanged)
+    Q_PROPERTY(int selectedYear READ selectedYear NOTIFY selectionChanged)
+    /// {nombre, fecha} per exhibition of the selected year, in the server's order.
+    Q_PROPERTY(QVariantList yearEventos READ yearEventos NOTIFY selectionChanged)
+    /// {nombre, headerLine} of the selected exhibition.
+    Q_PROPERTY(QVariantMap selectedEvento READ selectedEvento NOTIFY selectionChanged)
+    /// {title, subtitle} per entry of the selected exhibition.
+    Q_PROPERTY(QVariantList orquideaRows READ orquideaRows NOTIFY orquideaRowsChanged)
+    /// {displayName, ownerLine, registrationPill, pills} of the selected entry.
+    Q_PROPERTY(QVariantMap selectedOrquidea READ selectedOrquidea NOTIFY selectionChanged)
+    /// {url, id} of the photos the grid shows (the first `visibleFotoCount`).
+    Q_PROPERTY(QVariantList visibleFotos READ visibleFotos NOTIFY fotosChanged)
+    Q_PROPERTY(int fotoCount READ fotoCount NOTIFY fotosChanged)
+    Q_PROPERTY(int visibleFotoCount READ visibleFotoCount NOTIFY fotosChanged)
+    /// "Cargar mas (n)", or empty when every photo is shown.
+    Q_PROPERTY(QString loadMoreLabel READ loadMoreLabel NOTIFY fotosChanged)
+    Q_PROPERTY(bool loadingFotos READ loadingFotos NOTIFY fotosChanged)
+    Q_PROPERTY(bool uploadingFoto READ uploadingFoto NOTIFY uploadingFotoChanged)
+
+public:
+    enum class Level { Years, YearEventos, Evento, Orquidea };
+    Q_ENUM(Level)
+
+    explicit EventosScreenState(QObject *parent = nullptr);
+
+    [[nodiscard]] Level level() const;
+    [[nodiscard]] PendingResult *eventos() { return &m_eventos; }
+    [[nodiscard]] PendingResult *orquideas() { return &m_orquideas; }
+    [[nodiscard]] QVariantList years() const;
+    [[nodiscard]] int selectedYear() const { return m_selectedYear.value_or(0); }
+    [[nodiscard]] QVariantList yearEventos() const;
+    [[nodiscard]] QVariantMap selectedEvento() const;
+    [[nodiscard]] QVariantList orquideaRows() const;
+    [[nodiscard]] QVariantMap selectedOrquidea() const;
+    [[nodiscard]] QVariantList visibleFotos() const;
+    [[nodiscard]] int fotoCount() const { return int(m_fotos.size()); }
+    [[nodiscard]] int visibleFotoCount() const { return int(m_visibleFotos); }
+    [[nodiscard]] QString loadMoreLabel() const;
+    [[nodiscard]] bool loadingFotos() const { return m_loadingFotos; }
+    [[nodiscard]] bool uploadingFoto() const { return m_uploadingFoto; }
+
+    /// Back to the list of years, at once, without loading anything.
+    Q_INVOKABLE void resetToRoot() override;
+    /// A back request: goes up one level and answers true, or answers false at the year list.
+    Q_INVOKABLE bool handleBack();
+
+    Q_INVOKABLE void reload();
+    Q_INVOKABLE void selectYear(int year);
+    Q_INVOKABLE void clearYear();
+    /// Opens the exhibition at `index` of `yearEventos`.
+    Q_INVOKABLE void openEvento(int index);
+    Q_INVOKABLE void closeEvento();
+    Q_INVOKABLE void reloadOrqs();
+    /// Opens the entry at `index` of `orquideaRows`.
+    Q_INVOKABLE void openOrquidea(int index);
+    Q_INVOKABLE void closeOrquidea();
+    Q_INVOKABLE void loadMoreFotos();
+
+    // Actions, each finished asynchronously ----------------------------------------------------------
+    Q_INVOKABLE void createEvento();
+    Q_INVOKABLE void editEvento();
+    Q_INVOKABLE void deleteSelectedEvento();
+    Q_INVOKABLE void addOrquidea();
+    Q_INVOKABLE void editOrquidea();
+    Q_INVOKABLE void deleteSelectedOrquidea();
+    Q_INVOKABLE void showInfo();
+    Q_INVOKABLE void showPremios();
+    /// Opens the photo at `index` of `visibleFotos` in the viewer.
+    Q_INVOKABLE void openFoto(int index);
+    Q_INVOKABLE void deleteFoto(int index);
+    /// Uploads the file the user chose (a local file address); an empty address means nothing was chosen.
+    Q_INVOKABLE void subirFotoOrquidea(const QUrl &file);
+
+    // The same actions, awaitable (tests) --------------------------------------------------------------
+    QCoro::Task<> createEventoFlow();
+    QCoro::Task<> editEventoFlow();
+    QCoro::Task<> deleteSelectedEventoFlow();
+    QCoro::Task<> addOrquideaFlow();
+    QCoro::Task<> editOrquideaFlow();
+    QCoro::Task<> deleteSelectedOrquideaFlow();
+    QCoro::Task<> openOrquideaFlow(QJsonObject record);
+    QCoro::Task<> deleteFotoFlow(QJsonObject foto);
+    QCoro::Task<> subirFotoFlow(QByteArray bytes, QString fileName);
+
+Q_SIGNALS:
+    void selectionChanged();
+    void yearsChanged();
+    void orquideaRowsChanged();
+    void fotosChanged();
+    void uploadingFotoChanged();
+
+private:
+    void onEventosSettled();
+    void setFotos(const QJsonArray &fotos);
+    void setUploading(bool uploading);
+    void clearOrquidea();
+    [[nodiscard]] std::optional<EventosRules::YearGroup> selectedGroup() const;
+    QCoro::Task<> refreshSelectedEventoFromApi();
+    QCoro::Task<> refreshSelectedOrquideaData();
+    void notify(const QString &message);
+
+    PendingResult m_eventos;
+    PendingResult m_orquideas;
+    QList<EventosRules::YearGroup> m_groups;
+    std::optional<int> m_selectedYear;
+    std::optional<QJsonObject> m_selectedEvento;
+    std::optional<QJsonObject> m_selectedOrquidea;
+    QJsonArray m_fotos;
+    qsizetype m_visibleFotos = 0;
+    bool m_loadingFotos = false;
+    bool m_uploadingFoto = false;
+    /// Grows whenever the selected entry changes, so that a late photo list never lands on another entry.
+    quint64 m_orquideaSerial = 0;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "images/viewer_network_factory.h"
+
+#include <memory>
+
+class QQmlEngine;
+
+/// Installs the photo loading of the views on `engine`: the "image://thumbs/" thumbnail provider and the
+/// network access factory of full-size photos, both with bounded caches under the user's cache
+/// directory and trusting the API's extra certificate authorities. The factory returned must outlive
+/// the engine.
+[[nodiscard]] std::unique_ptr<ViewerNetworkFactory> installImageLoading(QQmlEngine &engine);

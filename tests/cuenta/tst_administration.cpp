@@ -1,0 +1,496 @@
+#include "support/memory_credential_store.h"
+#include "support/test_server.h"
+#include "support/test_support.h"
+
+#include "navigation/dialogs.h"
+#include "navigation/navigator.h"
+#include "navigation/notifier.h"
+#include "session/auth_provider.h"
+#include "cuenta/admin_user_form.h"
+#include "cuenta/admin_users_screen.h"
+#include "cuenta/login_screen.h"
+#include "cuenta/settings_screen.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString expiredSession = QStringLiteral("Sesion expirada o no autorizada. Inicia sesion de nuevo.");
+
+QJsonValue absent()
+{
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+} // namespace
+
+/// The login, settings and administrator accounts pages, through their states, against a scripted
+/// server. Dialogs and pages are answered the way their views would answer them.
+class TestAdministration : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestServer m_server;
+    MemoryCredentialStore *m_store = nullptr;
+    std::unique_ptr<AuthProvider> m_auth;
+    QVariant m_dialogAnswer;
+    QStringList m_dialogsOpened;
+    QStringList m_pagesPushed;
+    QMetaObject::Connection m_dialogConnection;
+    QMetaObject::Connection m_pushConnection;
+
+    QList<QByteArray> paths() const
+    {
+        QList<QByteArray> result;
+        for (const RecordedRequest &request : m_server.requests()) {
+            result.append(request.path());
+        }
+        return result;
+    }
+
+    void logIn()
+    {
+        m_server.enqueue(ScriptedResponse::json(200, R"({"token":"t0k"})"));
+        QVERIFY(run(m_auth->login(QStringLiteral("a@b.c"), QStringLiteral("pw"))).value);
+        m_server.clearRequests();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_server.start()); }
+
+    void init()
+    {
+        configureApiFor(m_server);
+        Api::clearBearer();
+        m_server.clearRequests();
+        auto store = std::make_unique<MemoryCredentialStore>();
+        m_store = store.get();
+        m_auth = std::make_unique<AuthProvider>(std::move(store));
+        Notifier::instance()->dismiss();
+        m_dialogsOpened.clear();
+        m_pagesPushed.clear();
+        m_dialogAnswer = QVariant();
+        // Every dialog is answered with m_dialogAnswer; every pushed page leaves with no result.
+        m_dialogConnection =
+            connect(Dialogs::instance(), &Dialogs::openRequested, this,
+                    [this](int request, const QString &name, const QVariantMap &properties) {
+                        m_dialogsOpened.append(name + QLatin1Char(':') +
+                                               properties.value(QStringLiteral("message")).toString());
+                        Dialogs::instance()->dialogClosed(request, m_dialogAnswer);
+                    });
+        m_pushConnection = connect(Navigator::instance(), &Navigator::pushRequested, this,
+                                   [this](int request, const QString &page, const QVariantMap &) {
+                                       m_pagesPushed.append(page);
+                                       Navigator::instance()->pageLeft(request, QVariant());
+                                   });
+    }
+
+    void cleanup()
+    {
+        disconnect(m_dialogConnection);
+        disconnect(m_pushConnection);
+        m_auth.reset();
+    }
+
+    // Login ------------------------------------------------------------------------------------------
+
+    void loginSendsTheTextsAsTyped_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("untrimmed") << " ana@velmoria.org "
+                                   << "secreta "
+                                   << QByteArray(R"({"email":" ana@velmoria.org ","password":"secreta "})");
+        QTest::newRow("empty fields are still sent") << ""
+                                                     << "" << QByteArray(R"({"email":"","password":""})");
+    }
+
+    void loginSendsTheTextsAsTyped()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(QByteArray, body);
+        ScriptedResponse accepted = ScriptedResponse::json(200, R"({"token":"nuevo"})");
+        accepted.delayMs = 200;
+        m_server.enqueue(accepted);
+        LoginScreenState login;
+        QSignalSpy pops(Navigator::instance(), &Navigator::popRequested);
+
+        login.login(email, password);
+        QVERIFY(login.busy());
+        // A second press while the first runs sends nothing.
+        login.login(email, password);
+        QTRY_VERIFY(!login.busy());
+
+        QCOMPARE(m_server.requests().size(), 1);
+        QCOMPARE(m_server.requests().first().body, body);
+        QCOMPARE(pops.count(), 1);
+        QVERIFY(m_auth->isAdmin());
+        QVERIFY(!Notifier::instance()->showing());
+    }
+
+    void refusedLoginStaysWithTheMessage_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("401") << 401 << QByteArray(R"({"error":"Credenciales incorrectas"})")
+                             << expiredSession;
+        QTest::newRow("server's own message")
+            << 400 << QByteArray(R"({"error":"Cuenta desactivada"})") << QStringLiteral("Cuenta desactivada");
+    }
+
+    void refusedLoginStaysWithTheMessage()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, message);
+        m_server.enqueue(ScriptedResponse::json(status, answer));
+        LoginScreenState login;
+        QSignalSpy pops(Navigator::instance(), &Navigator::popRequested);
+
+        login.login(QStringLiteral("a@b.c"), QStringLiteral("mala"));
+        QTRY_VERIFY(!login.busy());
+        QCOMPARE(pops.count(), 0);
+        QVERIFY(!m_auth->isAdmin());
+        QVERIFY(Notifier::instance()->showing());
+        QCOMPARE(Notifier::instance()->message(), message);
+    }
+
+    void loginAnsweredAfterThePageLeftDoesNotCloseAnotherPage()
+    {
+        ScriptedResponse late = ScriptedResponse::json(401, R"({"error":"x"})");
+        late.delayMs = 150;
+        m_server.enqueue(late);
+        auto login = std::make_unique<LoginScreenState>();
+        QSignalSpy pops(Navigator::instance(), &Navigator::popRequested);
+        login->login(QStringLiteral("a@b.c"), QStringLiteral("pw"));
+        login.reset();
+        QTRY_COMPARE(m_server.requests().size(), 1);
+        QTest::qWait(300);
+        QCOMPARE(pops.count(), 0);
+        QVERIFY(!Notifier::instance()->showing());
+    }
+
+    void loginThatCannotBeRememberedSaysSo()
+    {
+        m_store->failWrites = true;
+        m_server.enqueue(ScriptedResponse::json(200, R"({"token":"nuevo"})"));
+        LoginScreenState login;
+        QSignalSpy pops(Navigator::instance(), &Navigator::popRequested);
+        login.login(QStringLiteral("a@b.c"), QStringLiteral("pw"));
+        QTRY_COMPARE(pops.count(), 1);
+        QVERIFY(m_auth->isAdmin());
+        QCOMPARE(Notifier::instance()->message(), AuthProvider::notRememberedMessage);
+    }
+
+    void showPasswordFlips()
+    {
+        LoginScreenState login;
+        QVERIFY(!login.showPassword());
+        login.toggleShowPassword();
+        QVERIFY(login.showPassword());
+        login.toggleShowPassword();
+        QVERIFY(!login.showPassword());
+    }
+
+    // Settings ---------------------------------------------------------------------------------------
+
+    void settingsFollowTheSession()
+    {
+        SettingsScreenState settings;
+        QSignalSpy changes(&settings, &SettingsScreenState::isAdminChanged);
+        QVERIFY(!settings.isAdmin());
+        logIn();
+        QVERIFY(settings.isAdmin());
+        QCOMPARE(runVoid(settings.logoutFlow()), QString());
+        QVERIFY(!settings.isAdmin());
+        QCOMPARE(changes.count(), 2);
+        // Logging out asks the server nothing and forgets the stored token.
+        QVERIFY(m_server.requests().isEmpty());
+        QVERIFY(!m_store->entries.contains(QStringLiteral("token")));
+    }
+
+    void masterPassword_data()
+    {
+        QTest::addColumn<QVariant>("typed");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QStringList>("pushed");
+        QTest::addColumn<QString>("message");
+        const QStringList none;
+        QTest::newRow("cancelled: nothing sent") << QVariant() << 0 << QByteArray() << none << QString();
+        QTest::newRow("empty: nothing sent") << QVariant(QString()) << 0 << QByteArray() << none << QString();
+        QTest::newRow("accepted: opens the accounts page")
+            << QVariant(QStringLiteral(" clave ")) << 200 << QByteArray(R"({"password":" clave "})")
+            << QStringList{"AdminUsersScreen"} << QString();
+        QTest::newRow("refused: message, no page")
+            << QVariant(QStringLiteral("mala")) << 401 << QByteArray(R"({"password":"mala"})") << none
+            << expiredSession;
+    }
+
+    void masterPassword()
+    {
+        QFETCH(QVariant, typed);
+        QFETCH(int, status);
+        QFETCH(QByteArray, sent);
+        QFETCH(QStringList, pushed);
+        QFETCH(QString, message);
+        logIn();
+        if (status != 0) {
+            m_server.enqueue(
+                ScriptedResponse::json(status, status == 200 ? "{}" : R"({"error":"Clave incorrecta"})"));
+        }
+        m_dialogAnswer = typed;
+        SettingsScreenState settings;
+
+        QCOMPARE(runVoid(settings.manageUsersFlow()), QString());
+
+        QCOMPARE(m_dialogsOpened, QStringList{"MasterPasswordDialog:"});
+        if (sent.isEmpty()) {
+            QVERIFY(m_server.requests().isEmpty());
+        } else {
+            QCOMPARE(m_server.requests().size(), 1);
+            QCOMPARE(m_server.requests().first().path(), QByteArray("/api/admin_master_check.php"));
+            QCOMPARE(m_server.requests().first().body, sent);
+            QCOMPARE(m_server.requests().first().headers.value("x-auth-token"), QByteArray("t0k"));
+        }
+        QCOMPARE(m_pagesPushed, pushed);
+        QCOMPARE(Notifier::instance()->showing(), !message.isEmpty());
+        if (!message.isEmpty()) {
+            QCOMPARE(Notifier::instance()->message(), message);
+        }
+    }
+
+    void reloadRunsOnceAtATime()
+    {
+        SettingsScreenState settings;
+        const int before = Notifier::instance()->serial();
+        settings.reloadApp();
+        QVERIFY(settings.reloading());
+        settings.reloadApp();
+        QTest::qWait(500);
+        QVERIFY(!Notifier::instance()->showing());
+        QTRY_VERIFY(!settings.reloading());
+        QCOMPARE(Notifier::instance()->serial(), before + 1);
+        QCOMPARE(Notifier::instance()->message(), QStringLiteral("Datos actualizados correctamente"));
+        QCOMPARE(Notifier::instance()->color(), QColor::fromRgba(Notifier::successColor));
+        QVERIFY(m_server.requests().isEmpty());
+    }
+
+    void aboutAndPrivacyTexts()
+    {
+        SettingsScreenState settings;
+        settings.showAbout();
+        settings.showPrivacy();
+        QTRY_COMPARE(m_dialogsOpened.size(), 2);
+        QCOMPARE(m_dialogsOpened,
+                 (QStringList{
+                     "MessageDialog:Aplicación oficial para eventos, orquídeas y exposiciones.",
+                     "MessageDialog:Esta aplicación no comparte información personal sin consentimiento."}));
+    }
+
+    // Administrator accounts -------------------------------------------------------------------------
+
+    void activeRule_data()
+    {
+        QTest::addColumn<QJsonValue>("activo");
+        QTest::addColumn<bool>("active");
+        QTest::newRow("absent") << absent() << true;
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << true;
+        QTest::newRow("1") << QJsonValue(1) << true;
+        QTest::newRow("1.0") << QJsonValue(1.0) << true;
+        QTest::newRow("0") << QJsonValue(0) << false;
+        QTest::newRow("2") << QJsonValue(2) << false;
+        QTest::newRow("text \"1\"") << QJsonValue(QStringLiteral("1")) << false;
+        QTest::newRow("true") << QJsonValue(true) << true;
+        QTest::newRow("false") << QJsonValue(false) << false;
+    }
+
+    void activeRule()
+    {
+        QFETCH(QJsonValue, activo);
+        QFETCH(bool, active);
+        QCOMPARE(AdminUsersScreenState::isActive(activo), active);
+    }
+
+    void listShowsTheRecordsAsText()
+    {
+        m_server.enqueue(ScriptedResponse::json(
+            200, R"({"items":[{"id":3,"nombre":"Ana <b>","email":"ana@x.org","activo":1},)"
+                 R"({"id":"7","nombre":12.5,"email":null}]})"));
+        AdminUsersScreenState admin;
+        QVERIFY(admin.loading());
+        QCOMPARE(runVoid(admin.loadFlow()), QString());
+        QVERIFY(!admin.loading());
+        const QVariantList rows = admin.users();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).toMap().value("nombre").toString(), QStringLiteral("Ana <b>"));
+        QCOMPARE(rows.at(0).toMap().value("email").toString(), QStringLiteral("ana@x.org"));
+        QVERIFY(rows.at(0).toMap().value("editable").toBool());
+        QCOMPARE(rows.at(1).toMap().value("nombre").toString(), QStringLiteral("12.5"));
+        QCOMPARE(rows.at(1).toMap().value("email").toString(), QString());
+        // Without a whole-number id a record can be neither edited nor deleted.
+        QVERIFY(!rows.at(1).toMap().value("editable").toBool());
+        QVERIFY(admin.createForm(1) == nullptr);
+        QCOMPARE(m_server.requests().first().path(), QByteArray("/api/admin_users_list.php"));
+    }
+
+    void failedReloadKeepsTheList()
+    {
+        m_server.enqueue(ScriptedResponse::json(200, R"({"items":[{"id":3,"nombre":"Ana","email":"a@x"}]})"));
+        m_server.enqueue(ScriptedResponse::json(500, R"({"error":"Base de datos caida"})"));
+        AdminUsersScreenState admin;
+        QCOMPARE(runVoid(admin.loadFlow()), QString());
+        QCOMPARE(runVoid(admin.loadFlow()), QString());
+        QCOMPARE(admin.users().size(), 1);
+        QVERIFY(!admin.loading());
+        QCOMPARE(Notifier::instance()->message(), QStringLiteral("Base de datos caida"));
+    }
+
+    void sheetStartsFromTheRecord_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("editMode");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<bool>("activo");
+        QTest::newRow("new account") << -1 << false << "Crear usuario"
+                                     << "" << true;
+        QTest::newRow("activo absent") << 0 << true << "Editar usuario"
+                                       << "Ana" << true;
+        QTest::newRow("activo 0") << 1 << true << "Editar usuario"
+                                  << "Beto" << false;
+    }
+
+    void sheetStartsFromTheRecord()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, editMode);
+        QFETCH(QString, heading);
+        QFETCH(QString, nombre);
+        QFETCH(bool, activo);
+        m_server.enqueue(ScriptedResponse::json(
+            200,
+            R"({"items":[{"id":3,"nombre":"Ana","email":"a@x"},{"id":4,"nombre":"Beto","email":"b@x","activo":0}]})"));
+        AdminUsersScreenState admin;
+        QCOMPARE(runVoid(admin.loadFlow()), QString());
+        AdminUserFormState *form = admin.createForm(row);
+        QVERIFY(form != nullptr);
+        QCOMPARE(form->editMode(), editMode);
+        QCOMPARE(form->heading(), heading);
+        QCOMPARE(form->initialNombre(), nombre);
+        QCOMPARE(form->activo(), activo);
+    }
+
+    void savesSend_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("toggles");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("create, texts as typed")
+            << -1 << 0 << QByteArray("/api/admin_users_create.php")
+            << QByteArray(R"({"nombre":" Nueva ","email":"n@x ","password":" pw"})");
+        QTest::newRow("edit, switch toggled twice keeps the record's value")
+            << 1 << 2 << QByteArray("/api/admin_users_update.php")
+            << QByteArray(R"({"id":4,"nombre":" Nueva ","email":"n@x ","activo":false})");
+        QTest::newRow("edit, deactivate")
+            << 0 << 1 << QByteArray("/api/admin_users_update.php")
+            << QByteArray(R"({"id":3,"nombre":" Nueva ","email":"n@x ","activo":false})");
+    }
+
+    void savesSend()
+    {
+        QFETCH(int, row);
+        QFETCH(int, toggles);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, body);
+        const QByteArray list =
+            R"({"items":[{"id":3,"nombre":"Ana","email":"a@x"},{"id":4,"nombre":"Beto","email":"b@x","activo":0}]})";
+        m_server.enqueue(ScriptedResponse::json(200, list));
+        AdminUsersScreenState admin;
+        QCOMPARE(runVoid(admin.loadFlow()), QString());
+        AdminUserFormState *form = admin.createForm(row);
+        for (int i = 0; i < toggles; ++i) {
+            form->setActivo(!form->activo());
+        }
+        QSignalSpy saved(form, &AdminUserFormState::saved);
+        m_server.clearRequests();
+        m_server.enqueue(ScriptedResponse::json(200, "{}"));
+        m_server.enqueue(ScriptedResponse::json(200, list));
+
+        form->save(QStringLiteral(" Nueva "), QStringLiteral("n@x "), QStringLiteral(" pw"));
+
+        QTRY_COMPARE(saved.count(), 1);
+        QTRY_VERIFY(!admin.loading());
+        QCOMPARE(paths(), (QList<QByteArray>{path, "/api/admin_users_list.php"}));
+        QCOMPARE(m_server.requests().first().body, body);
+    }
+
+    void refusedCreationKeepsTheSheet()
+    {
+        m_server.enqueue(ScriptedResponse::json(200, R"({"items":[]})"));
+        AdminUsersScreenState admin;
+        QCOMPARE(runVoid(admin.loadFlow()), QString());
+        QCOMPARE(admin.users().size(), 0);
+        AdminUserFormState *form = admin.createForm(-1);
+        QSignalSpy saved(form, &AdminUserFormState::saved);
+        m_server.clearRequests();
+        m_server.enqueue(ScriptedResponse::json(409, R"({"error":"El correo ya existe"})"));
+
+        form->save(QString(), QString(), QString());
+
+        QTRY_VERIFY(Notifier::instance()->showing());
+        QCOMPARE(Notifier::instance()->message(), QStringLiteral("El correo ya existe"));
+        QCOMPARE(saved.count(), 0);
+        QCOMPARE(paths(), QList<QByteArray>{"/api/admin_users_create.php"});
+    }
+
+    void deletion_data()
+    {
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<QList<QByteArray>>("sent");
+        QTest::newRow("Cancelar: nothing") << QVariant(false) << QList<QByteArray>{};
+        QTest::newRow("closed otherwise: nothing") << QVariant() << QList<QByteArray>{};
+        QTest::newRow("Eliminar: delete, then reload")
+            << QVariant(true)
+            << QList<QByteArray>{"/api/admin_users_delete.php", "/api/admin_users_list.php"};
+    }
+
+    void deletion()
+    {
+        QFETCH(QVariant, answer);
+        QFETCH(QList<QByteArray>, sent);
+        const QByteArray list =
+            "{\"items\":[{\"id\":3,\"nombre\":\"Ana \\\"la jefa\\\" P\u00e9rez\",\"email\":\"a@x\"}]}";
+        m_server.enqueue(ScriptedResponse::json(200, list));
+        AdminUsersScreenState admin;
+        QCOMPARE(runVoid(admin.loadFlow()), QString());
+        m_server.clearRequests();
+        if (!sent.isEmpty()) {
+            m_server.enqueue(ScriptedResponse::json(200, "{}"));
+            m_server.enqueue(ScriptedResponse::json(200, list));
+        }
+        m_dialogAnswer = answer;
+
+        QCOMPARE(runVoid(admin.deleteFlow(0)), QString());
+        QTRY_VERIFY(!admin.loading());
+
+        QCOMPARE(m_dialogsOpened,
+                 QStringList{QString::fromUtf8(
+                     "ConfirmDialog:¿Eliminar definitivamente a \"Ana \"la jefa\" Pérez\"?")});
+        QTRY_COMPARE(paths(), sent);
+        if (!sent.isEmpty()) {
+            QCOMPARE(m_server.requests().first().body, QByteArray(R"({"id":3})"));
+        }
+    }
+};
+
+QTEST_MAIN(TestAdministration)
+#include "tst_administration.moc"

@@ -1,0 +1,475 @@
+#include "support/test_server.h"
+#include "support/test_support.h"
+
+#include "navigation/dialogs.h"
+#include "navigation/navigator.h"
+#include "navigation/notifier.h"
+#include "eventos/eventos_screen.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using Level = EventosScreenState::Level;
+
+const QByteArray eventosJson = R"({"items": [
+    {"id": 1, "nombre": "Expo Otoño", "fecha": "2023-03-01", "lugar": "Quito"},
+    {"id": 2, "nombre": "Expo 2024", "fecha": "2024-05-10"},
+    {"id": 3, "nombre": "Feria", "fecha": "2023-11-20 09:00:00", "lugar": " "},
+    {"id": 4, "nombre": "Sin fecha", "fecha": null}]})";
+
+const QByteArray orquideasJson = R"({"items": [
+    {"id": 10, "genero": "Cattleya", "especie": "trianae", "clon": "'Alba'", "propietario_nombre": "Ana",
+     "numero_registro": "R-7"},
+    {"id": 11, "genero": "", "especie": " "}]})";
+
+QByteArray fotosJson(int count, int firstId = 100)
+{
+    QByteArray json = "{\"items\": [";
+    for (int i = 0; i < count; ++i) {
+        json += (i ? "," : "") + QByteArray("{\"id\": ") + QByteArray::number(firstId + i) +
+                ", \"file_path\": \"f" + QByteArray::number(i) + ".jpg\"}";
+    }
+    return json + "]}";
+}
+
+ScriptedResponse ok(const QByteArray &json)
+{
+    return ScriptedResponse::json(200, json);
+}
+
+} // namespace
+
+class TestEventosScreen : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestServer m_server;
+    QList<QPair<QString, QVariantMap>> m_pushes;
+    QList<QVariantMap> m_dialogs;
+    bool m_pageResult = false;
+    bool m_dropCacheBeforeAnswer = false;
+    QVariant m_dialogAnswer;
+
+    QStringList targets() const
+    {
+        QStringList list;
+        for (const auto &request : m_server.requests()) {
+            list.append(QString::fromUtf8(request.method + ' ' + request.target.mid(5))); // without "/api/"
+        }
+        return list;
+    }
+
+    static QString notice()
+    {
+        return Notifier::instance()->showing() ? Notifier::instance()->message() : QString();
+    }
+
+    /// A state at the level of the first 2023 exhibition ("Expo Otoño", id 1), with its entries loaded.
+    std::unique_ptr<EventosScreenState> atEvento()
+    {
+        m_server.enqueue({ok(eventosJson), ok(orquideasJson)});
+        auto state = std::make_unique<EventosScreenState>();
+        if (!QTest::qWaitFor([&] { return state->eventos()->hasValue(); })) {
+            return nullptr;
+        }
+        state->selectYear(2023);
+        state->openEvento(0);
+        if (!QTest::qWaitFor([&] { return state->orquideas()->hasValue(); })) {
+            return nullptr;
+        }
+        return state;
+    }
+
+    /// The same, with the first entry (id 10) open and `photos` photos loaded.
+    std::unique_ptr<EventosScreenState> atOrquidea(int photos)
+    {
+        auto state = atEvento();
+        if (!state) {
+            return nullptr;
+        }
+        m_server.enqueue(ok(fotosJson(photos)));
+        state->openOrquidea(0);
+        if (!QTest::qWaitFor([&] { return !state->loadingFotos(); })) {
+            return nullptr;
+        }
+        return state;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_server.start());
+        connect(Navigator::instance(), &Navigator::pushRequested, this,
+                [this](int request, const QString &page, const QVariantMap &properties) {
+                    m_pushes.append({page, properties});
+                    QTimer::singleShot(0, this, [this, request] {
+                        if (m_dropCacheBeforeAnswer) {
+                            Api::invalidateAllDataCaches(); // as the form's own save would
+                        }
+                        Navigator::instance()->pageLeft(request, m_pageResult);
+                    });
+                });
+        connect(Dialogs::instance(), &Dialogs::openRequested, this,
+                [this](int request, const QString &dialog, const QVariantMap &properties) {
+                    QVariantMap record = properties;
+                    record.insert("dialog", dialog);
+                    m_dialogs.append(record);
+                    QTimer::singleShot(0, this, [this, request] {
+                        Dialogs::instance()->dialogClosed(request, m_dialogAnswer);
+                    });
+                });
+    }
+
+    void init()
+    {
+        configureApiFor(m_server, std::chrono::milliseconds(2000));
+        Api::clearBearer();
+        m_server.clearRequests();
+        m_pushes.clear();
+        m_dialogs.clear();
+        m_pageResult = false;
+        m_dropCacheBeforeAnswer = false;
+        m_dialogAnswer = QVariant();
+        Notifier::instance()->dismiss();
+    }
+
+    void browsesTheLevelsAndGoesBackOneAtATime()
+    {
+        auto state = atEvento();
+        QVERIFY(state);
+        QCOMPARE(targets(),
+                 QStringList({"GET eventos_list.php", "GET orquideas_list_by_event.php?evento_id=1"}));
+        QCOMPARE(state->years().size(), 2);
+        QCOMPARE(state->years()[0].toMap().value("year").toInt(), 2024);
+        QCOMPARE(state->years()[0].toMap().value("countLabel").toString(), QStringLiteral("1 eventos"));
+        QCOMPARE(state->years()[1].toMap().value("countLabel").toString(), QStringLiteral("2 eventos"));
+        QCOMPARE(state->level(), Level::Evento);
+        QCOMPARE(state->selectedEvento().value("headerLine").toString(),
+                 QStringLiteral("Quito • 2023-03-01"));
+
+        const QVariantList rows = state->orquideaRows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].toMap().value("title").toString(), QStringLiteral("Cattleya trianae 'Alba'"));
+        QCOMPARE(rows[0].toMap().value("subtitle").toString(), QStringLiteral("Ana · Registro: R-7"));
+        QCOMPARE(rows[1].toMap().value("title").toString(), QString());
+        QCOMPARE(rows[1].toMap().value("subtitle").toString(), QString());
+
+        m_server.enqueue(ok(fotosJson(13)));
+        state->openOrquidea(0);
+        QCOMPARE(state->level(), Level::Orquidea);
+        QVERIFY(state->loadingFotos());
+        QTRY_VERIFY(!state->loadingFotos());
+        QCOMPARE(targets().last(), QStringLiteral("GET orquidea_fotos_list.php?orquidea_id=10"));
+        QCOMPARE(state->visibleFotoCount(), 12);
+        QCOMPARE(state->loadMoreLabel(), QStringLiteral("Cargar mas (1)"));
+        QVERIFY(
+            state->visibleFotos()[0].toMap().value("url").toString().endsWith("/uploads/orquideas/f0.jpg"));
+        state->loadMoreFotos();
+        QCOMPARE(state->visibleFotoCount(), 13);
+        QCOMPARE(state->loadMoreLabel(), QString());
+        const QVariantMap header = state->selectedOrquidea();
+        QCOMPARE(header.value("ownerLine").toString(), QStringLiteral("Propietario: Ana"));
+        QCOMPARE(header.value("pills").toStringList(), QStringList({"Propietario: Ana", "Registro: R-7"}));
+
+        // Back: entry → exhibition (entry list reloaded from the cache) → year → years → let through.
+        const qsizetype before = m_server.requests().size();
+        QVERIFY(state->handleBack());
+        QCOMPARE(state->level(), Level::Evento);
+        QCOMPARE(state->fotoCount(), 0);
+        QTRY_VERIFY(!state->orquideas()->busy());
+        QCOMPARE(m_server.requests().size(), before);
+        QVERIFY(state->handleBack());
+        QCOMPARE(state->level(), Level::YearEventos);
+        QCOMPARE(state->yearEventos().size(), 2);
+        QVERIFY(state->handleBack());
+        QCOMPARE(state->level(), Level::Years);
+        QVERIFY(!state->handleBack());
+    }
+
+    void resetToRootLoadsNothing()
+    {
+        auto state = atOrquidea(3);
+        QVERIFY(state);
+        const qsizetype before = m_server.requests().size();
+        state->resetToRoot();
+        QCOMPARE(state->level(), Level::Years);
+        QCOMPARE(state->fotoCount(), 0);
+        QVERIFY(state->orquideas()->idle());
+        QTest::qWait(50);
+        QCOMPARE(m_server.requests().size(), before);
+    }
+
+    void failuresShowTheirMessage()
+    {
+        m_server.enqueue(ScriptedResponse::json(500, "oops"));
+        EventosScreenState state;
+        QVERIFY(state.eventos()->waiting());
+        QTRY_VERIFY(state.eventos()->failed());
+        QCOMPARE(state.eventos()->error(),
+                 QStringLiteral("Error del servidor. Intenta nuevamente en unos minutos."));
+        QVERIFY(state.years().isEmpty());
+    }
+
+    void photosThatFailToLoadCountAsNone()
+    {
+        auto state = atEvento();
+        QVERIFY(state);
+        m_server.enqueue(ScriptedResponse::json(500, "{}"));
+        state->openOrquidea(0);
+        QTRY_VERIFY(!state->loadingFotos());
+        QCOMPARE(state->fotoCount(), 0);
+        QCOMPARE(state->level(), Level::Orquidea);
+    }
+
+    void deletingTheOnlyExhibitionOfAYearReturnsToTheYears()
+    {
+        m_server.enqueue({ok(eventosJson), ok(R"({"items": []})")});
+        EventosScreenState state;
+        QTRY_VERIFY(state.eventos()->hasValue());
+        state.selectYear(2024);
+        state.openEvento(0);
+        QTRY_VERIFY(state.orquideas()->hasValue());
+
+        m_dialogAnswer = true;
+        m_server.enqueue({ok("{}"), ok(R"({"items": [{"id": 1, "nombre": "A", "fecha": "2023-03-01"}]})")});
+        QCOMPARE(runVoid(state.deleteSelectedEventoFlow()), QString());
+        QCOMPARE(m_dialogs.size(), 1);
+        QCOMPARE(m_dialogs[0].value("dialog").toString(), QStringLiteral("ConfirmDialog"));
+        QCOMPARE(state.level(), Level::YearEventos); // until the reload arrives
+        QCOMPARE(notice(), QStringLiteral("Evento eliminado"));
+        QTRY_COMPARE(state.level(), Level::Years);
+        QCOMPARE(state.years().size(), 1);
+        QCOMPARE(targets().mid(2), QStringList({"POST eventos_delete.php", "GET eventos_list.php"}));
+        QCOMPARE(m_server.requests()[2].body, QByteArray(R"({"id":2})"));
+    }
+
+    void declinedOrFailedDeletionKeepsTheSelection()
+    {
+        auto state = atEvento();
+        QVERIFY(state);
+        const qsizetype before = m_server.requests().size();
+        m_dialogAnswer = false;
+        QCOMPARE(runVoid(state->deleteSelectedEventoFlow()), QString());
+        m_dialogAnswer = QVariant(); // closed by clicking outside
+        QCOMPARE(runVoid(state->deleteSelectedEventoFlow()), QString());
+        QCOMPARE(m_server.requests().size(), before);
+
+        m_dialogAnswer = true;
+        m_server.enqueue(
+            {ScriptedResponse::json(403, R"({"error":"Prohibido"})"), ScriptedResponse::json(404, "")});
+        QCOMPARE(runVoid(state->deleteSelectedEventoFlow()), QString());
+        QCOMPARE(notice(), QStringLiteral("Error al eliminar evento: No se encontro el recurso solicitado."));
+        QCOMPARE(state->level(), Level::Evento);
+        QCOMPARE(targets().mid(before), QStringList({"POST eventos_delete.php", "DELETE eventos/1"}));
+    }
+
+    void confirmationNamesTheRecord()
+    {
+        m_server.enqueue({ok(R"({"items": [{"id": 5, "nombre": "  ", "fecha": "2022-01-01"}]})"),
+                          ok(R"({"items": [{"id": 9, "especie": " "}]})")});
+        EventosScreenState state;
+        QTRY_VERIFY(state.eventos()->hasValue());
+        state.selectYear(2022);
+        state.openEvento(0);
+        QTRY_VERIFY(state.orquideas()->hasValue());
+        m_dialogAnswer = false;
+        QCOMPARE(runVoid(state.deleteSelectedEventoFlow()), QString());
+        QCOMPARE(m_dialogs.last().value("title").toString(), QStringLiteral("Eliminar evento"));
+        QCOMPARE(m_dialogs.last().value("message").toString(),
+                 QStringLiteral("Se eliminarán también sus orquídeas, premios y fotos.\n\nEvento #5"));
+
+        m_server.enqueue(ok(fotosJson(0)));
+        state.openOrquidea(0);
+        QTRY_VERIFY(!state.loadingFotos());
+        QCOMPARE(runVoid(state.deleteSelectedOrquideaFlow()), QString());
+        QCOMPARE(m_dialogs.last().value("title").toString(), QStringLiteral("Eliminar orquídea"));
+        QCOMPARE(m_dialogs.last().value("message").toString(),
+                 QStringLiteral("Se eliminarán también sus premios y fotos.\n\nOrquídea #9"));
+    }
+
+    void creatingAnExhibitionClearsTheYearAndReloads()
+    {
+        m_server.enqueue(ok(eventosJson));
+        EventosScreenState state;
+        QTRY_VERIFY(state.eventos()->hasValue());
+        state.selectYear(2023);
+        m_pageResult = false;
+        QCOMPARE(runVoid(state.createEventoFlow()), QString());
+        QCOMPARE(m_pushes.last().first, QStringLiteral("EventoFormScreen"));
+        QVERIFY(m_pushes.last().second.isEmpty());
+        QCOMPARE(state.level(), Level::YearEventos); // no result: nothing changes
+
+        m_pageResult = true;
+        m_dropCacheBeforeAnswer = true;
+        m_server.enqueue(ok(eventosJson));
+        QCOMPARE(runVoid(state.createEventoFlow()), QString());
+        QCOMPARE(state.level(), Level::Years);
+        QTRY_COMPARE(targets(), QStringList({"GET eventos_list.php", "GET eventos_list.php"}));
+    }
+
+    void editingAnExhibitionRefreshesHeaderListAndEntries()
+    {
+        auto state = atEvento();
+        QVERIFY(state);
+        m_pageResult = true;
+        m_dropCacheBeforeAnswer = true;
+        m_server.enqueue({ok(R"({"items": [{"id": 1, "nombre": "Expo Nueva", "fecha": "2023-04-02"}]})"),
+                          ok(orquideasJson)});
+        QCOMPARE(runVoid(state->editEventoFlow()), QString());
+        const QVariantMap form = m_pushes.last().second;
+        QCOMPARE(form.value("eventoId").toLongLong(), 1);
+        QCOMPARE(form.value("nombre").toString(), QStringLiteral("Expo Otoño"));
+        QCOMPARE(form.value("fecha").toString(), QStringLiteral("2023-03-01"));
+        QCOMPARE(form.value("lugar").toString(), QStringLiteral("Quito"));
+        QCOMPARE(state->selectedEvento().value("nombre").toString(), QStringLiteral("Expo Nueva"));
+        QCOMPARE(state->selectedEvento().value("headerLine").toString(), QStringLiteral("2023-04-02"));
+        // The fresh list is read once; the reload is served from the cache it filled.
+        QTRY_COMPARE(targets().mid(2),
+                     QStringList({"GET eventos_list.php", "GET orquideas_list_by_event.php?evento_id=1"}));
+        QTRY_VERIFY(!state->eventos()->busy());
+    }
+
+    void addingAnEntryReloadsTheList()
+    {
+        auto state = atEvento();
+        QVERIFY(state);
+        m_pageResult = true;
+        m_dropCacheBeforeAnswer = true;
+        m_server.enqueue(ok(orquideasJson));
+        QCOMPARE(runVoid(state->addOrquideaFlow()), QString());
+        QCOMPARE(m_pushes.last().first, QStringLiteral("OrquideaFormStepperScreen"));
+        QCOMPARE(m_pushes.last().second.value("eventoId").toLongLong(), 1);
+        QTRY_COMPARE(m_server.requests().size(), 3);
+        QCOMPARE(targets().last(), QStringLiteral("GET orquideas_list_by_event.php?evento_id=1"));
+    }
+
+    void editingAnEntryRereadsItsRecordPhotosAndTheList()
+    {
+        auto state = atOrquidea(2);
+        QVERIFY(state);
+        m_pageResult = true;
+        m_dropCacheBeforeAnswer = true;
+        m_server.enqueue({ok(R"({"id": 10, "genero": "Cattleya", "premios": []})"),
+                          ok(R"({"id": 10, "genero": "Laelia", "numero_registro": "R-8"})"), ok(fotosJson(1)),
+                          ok(orquideasJson)});
+        QCOMPARE(runVoid(state->editOrquideaFlow()), QString());
+        QCOMPARE(m_pushes.last().first, QStringLiteral("OrquideaFormStepperScreen"));
+        QCOMPARE(m_pushes.last().second.value("orquidea").toMap().value("genero").toString(),
+                 QStringLiteral("Cattleya"));
+        QCOMPARE(state->selectedOrquidea().value("displayName").toString(), QStringLiteral("Laelia"));
+        QCOMPARE(state->selectedOrquidea().value("pills").toStringList(), QStringList({"Registro: R-8"}));
+        QCOMPARE(state->fotoCount(), 1);
+        QTRY_COMPARE(targets().mid(3),
+                     QStringList({"GET orquidea_info.php?id=10", "GET orquidea_info.php?id=10",
+                                  "GET orquidea_fotos_list.php?orquidea_id=10",
+                                  "GET orquideas_list_by_event.php?evento_id=1"}));
+    }
+
+    void deletingAPhotoReloadsTheFirstPage()
+    {
+        auto state = atOrquidea(30);
+        QVERIFY(state);
+        state->loadMoreFotos();
+        QCOMPARE(state->visibleFotoCount(), 24);
+        m_dialogAnswer = true;
+        m_server.enqueue({ok("{}"), ok(fotosJson(29, 101))});
+        QCOMPARE(runVoid(state->deleteFotoFlow(QJsonObject{{"id", 100}, {"file_path", "f0.jpg"}})),
+                 QString());
+        QCOMPARE(m_dialogs.last().value("title").toString(), QStringLiteral("Eliminar foto"));
+        QCOMPARE(m_dialogs.last().value("message").toString(),
+                 QStringLiteral("Esta foto se eliminará permanentemente."));
+        QCOMPARE(state->fotoCount(), 29);
+        QCOMPARE(state->visibleFotoCount(), 12);
+        QCOMPARE(notice(), QStringLiteral("Foto eliminada"));
+        QCOMPARE(targets().mid(3), QStringList({"POST orquidea_foto_delete.php",
+                                                "GET orquidea_fotos_list.php?orquidea_id=10"}));
+
+        m_server.enqueue(
+            {ScriptedResponse::json(500, R"({"error":"Disco lleno"})"), ScriptedResponse::json(404, "")});
+        QCOMPARE(runVoid(state->deleteFotoFlow(QJsonObject{{"id", 101}})), QString());
+        QCOMPARE(notice(), QStringLiteral("Error al eliminar foto: No se encontro el recurso solicitado."));
+        QCOMPARE(state->fotoCount(), 29);
+    }
+
+    void uploadingAPhoto()
+    {
+        auto state = atOrquidea(1);
+        QVERIFY(state);
+        // Logged out: refused without sending.
+        QCOMPARE(runVoid(state->subirFotoFlow("jpegbytes", "flor.jpg")), QString());
+        QCOMPARE(notice(), QStringLiteral("Error al subir foto: No autorizado"));
+        QVERIFY(!state->uploadingFoto());
+        QCOMPARE(m_server.requests().size(), 3);
+
+        Api::setBearer(QStringLiteral("tok"));
+        QSignalSpy busy(state.get(), &EventosScreenState::uploadingFotoChanged);
+        m_server.enqueue({ok("{}"), ok(fotosJson(2))});
+        QCOMPARE(runVoid(state->subirFotoFlow("jpegbytes", "flor.jpg")), QString());
+        QCOMPARE(busy.size(), 2);
+        QVERIFY(!state->uploadingFoto());
+        QCOMPARE(state->fotoCount(), 2);
+        const RecordedRequest upload = m_server.requests()[3];
+        QCOMPARE(upload.target, QByteArray("/api/orquidea_upload_foto.php"));
+        QVERIFY(upload.body.contains("filename=\"flor.jpg\""));
+        QVERIFY(upload.body.contains("jpegbytes"));
+        QCOMPARE(targets().last(), QStringLiteral("GET orquidea_fotos_list.php?orquidea_id=10"));
+    }
+
+    void deletingAnEntryGoesBackToTheExhibition()
+    {
+        auto state = atOrquidea(0);
+        QVERIFY(state);
+        m_dialogAnswer = true;
+        m_server.enqueue(
+            {ScriptedResponse::json(500, R"({"error":"Bloqueada"})"), ScriptedResponse::json(500, "")});
+        QCOMPARE(runVoid(state->deleteSelectedOrquideaFlow()), QString());
+        QCOMPARE(notice(),
+                 QStringLiteral(
+                     "Error al eliminar orquídea: Error del servidor. Intenta nuevamente en unos minutos."));
+        QCOMPARE(state->level(), Level::Orquidea);
+
+        m_server.enqueue({ok("{}"), ok(R"({"items": []})")});
+        QCOMPARE(runVoid(state->deleteSelectedOrquideaFlow()), QString());
+        QCOMPARE(state->level(), Level::Evento);
+        QCOMPARE(notice(), QStringLiteral("Orquídea eliminada"));
+        QTRY_VERIFY(state->orquideas()->hasValue() && !state->orquideas()->busy());
+        QVERIFY(state->orquideaRows().isEmpty());
+        QCOMPARE(targets().last(), QStringLiteral("GET orquideas_list_by_event.php?evento_id=1"));
+    }
+
+    void aScreenGoneDuringAnActionShowsNothing()
+    {
+        auto state = atEvento();
+        QVERIFY(state);
+        m_dialogAnswer = true;
+        auto deletion = state->deleteSelectedEventoFlow();
+        m_server.enqueue(ScriptedResponse{200, {}, "{}", 200, false});
+        QTRY_COMPARE(m_server.requests().size(), 3);
+        state.reset();
+        QCOMPARE(runVoid(std::move(deletion)), QString());
+        QCOMPARE(notice(), QString());
+    }
+
+    void aLatePhotoListNeverLandsOnAnotherEntry()
+    {
+        auto state = atEvento();
+        QVERIFY(state);
+        m_server.enqueue(
+            {ScriptedResponse{200, {{"Content-Type", "application/json"}}, fotosJson(5), 300, false},
+             ok(fotosJson(2, 200))});
+        state->openOrquidea(0);
+        state->closeOrquidea();
+        state->openOrquidea(1);
+        QTRY_VERIFY(!state->loadingFotos());
+        QTest::qWait(400);
+        QCOMPARE(state->fotoCount(), 2);
+    }
+};
+
+QTEST_MAIN(TestEventosScreen)
+#include "tst_eventos_screen.moc"
