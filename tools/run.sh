@@ -28,4 +28,15 @@ trap stop_server EXIT
 cmake -S . -B "$build" -DZEFA_API_HOST="127.0.0.1:$port" -DZEFA_CA_CERT="$data/ca.pem" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target zefa
 
+# The credentials were printed before the build; say them again now that the window opens.
+credentials="$data/demo-credentials.txt"
+credential() { sed -n "s/^$1=//p" "$credentials"; }
+echo
+echo "ZEFA opens now, against the demo server at https://127.0.0.1:$port."
+echo "Log in through Configuración → \"Iniciar sesión como administrador\" with the demo administrator:"
+echo "  e-mail:          $(credential email)"
+echo "  password:        $(credential password)"
+echo "  master password: $(credential master_password)   (asked before managing accounts)"
+echo "These stay in $credentials. Close the window to stop the demo server."
+
 "$build/app/zefa"
