@@ -1,20 +1,24 @@
 #include "api.h"
 
+#include "no_cookie_jar.h"
 #include "ordered_json.h"
+#include "records/json_text.h"
 #include "response_text.h"
+#include "tls_trust.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QSslConfiguration>
 #include <QTimer>
 
 #include <qcoro/qcoronetworkreply.h>
 
+#include <array>
 #include <memory>
 
 namespace {
@@ -66,18 +70,7 @@ QString serverMessage(const HttpResponse &response)
     if (error.isUndefined() || error.isNull()) {
         return QStringLiteral("Error desconocido");
     }
-    if (error.isString()) {
-        return error.toString();
-    }
-    if (error.isBool()) {
-        return error.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    }
-    if (error.isDouble()) {
-        return QString::number(error.toDouble(), 'g', 17);
-    }
-    return QString::fromUtf8(
-        QJsonDocument(error.isArray() ? QJsonDocument(error.toArray()) : QJsonDocument(error.toObject()))
-            .toJson(QJsonDocument::Compact));
+    return JsonText::toText(error);
 }
 
 bool meansExpiredSession(const QString &message)
@@ -92,6 +85,7 @@ bool meansExpiredSession(const QString &message)
 void Api::configure(ApiConfig config)
 {
     s_config = std::move(config);
+    s_tls.reset();
     resetCache();
     // Connections kept from before were set up under the old trust settings.
     if (QCoreApplication::instance() != nullptr) {
@@ -207,8 +201,23 @@ QNetworkAccessManager &Api::network()
     static QPointer<QNetworkAccessManager> manager;
     if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
+        NoCookieJar::installOn(*manager);
     }
     return *manager;
+}
+
+QString Api::newIdempotencyKey()
+{
+    std::array<quint32, 4> random{};
+    QRandomGenerator::system()->fillRange(random.data(), random.size());
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char *>(random.data()), sizeof(random)).toHex());
+}
+
+Api::HeaderMap Api::withIdempotencyKey(HeaderMap headers)
+{
+    headers.insert(QStringLiteral("Idempotency-Key"), newIdempotencyKey());
+    return headers;
 }
 
 QNetworkRequest Api::request(const QUrl &url, const HeaderMap &headers)
@@ -217,12 +226,10 @@ QNetworkRequest Api::request(const QUrl &url, const HeaderMap &headers)
     for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
         request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
     }
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    if (!s_config.extraCaCertificates.isEmpty()) {
-        ssl.addCaCertificates(s_config.extraCaCertificates);
+    if (!s_tls) {
+        s_tls = TlsTrust::configuration(s_config.extraCaCertificates);
     }
-    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    request.setSslConfiguration(ssl);
+    request.setSslConfiguration(*s_tls);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     return request;
@@ -230,7 +237,9 @@ QNetworkRequest Api::request(const QUrl &url, const HeaderMap &headers)
 
 QCoro::Task<HttpResponse> Api::send(Verb verb, QUrl url, HeaderMap headers, QByteArray body)
 {
-    const QNetworkRequest req = request(url, headers);
+    // Qt sends a request again when its connection closed before the answer; the key, set once on the
+    // request, lets the server recognise such a repeat of a write and answer it without doing it twice.
+    const QNetworkRequest req = request(url, verb == Verb::Get ? headers : withIdempotencyKey(headers));
     QNetworkReply *reply = nullptr;
     switch (verb) {
     case Verb::Get:

@@ -15,6 +15,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
+#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 
@@ -128,8 +129,14 @@ public:
     [[nodiscard]] static QJsonValue decodeJson(const HttpResponse &response);
     /// A request for `url` carrying `headers` and the TLS settings of the configuration.
     [[nodiscard]] static QNetworkRequest request(const QUrl &url, const HeaderMap &headers);
-    /// The process's one network access manager.
+    /// The process's one network access manager. It keeps and sends no cookies.
     [[nodiscard]] static QNetworkAccessManager &network();
+    /// A fresh random key (128 bits as 32 lowercase hex digits) for one logical write.
+    [[nodiscard]] static QString newIdempotencyKey();
+    /// `headers` plus an "Idempotency-Key" of its own. Every request that is not a GET carries one, the
+    /// fallback requests of a write included (each is a write of its own); Qt's automatic repeats of a
+    /// request carry the same key, since it is a header of that one request.
+    [[nodiscard]] static HeaderMap withIdempotencyKey(HeaderMap headers);
 
     // Response cache ----------------------------------------------------------------------------------
     // Two layers, each entry living 45 seconds by the configured clock (an entry stored after "now", which
@@ -176,6 +183,8 @@ private:
     static void resetCache();
 
     static inline ApiConfig s_config;
+    /// The TLS settings built from s_config, on the first request after configure.
+    static inline std::optional<QSslConfiguration> s_tls;
     static inline std::optional<QString> s_token;
     static inline std::optional<QString> s_authHeader;
 

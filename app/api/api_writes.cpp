@@ -197,12 +197,13 @@ QHttpMultiPart *uploadForm(qint64 orquideaId, const QByteArray &bytes, const QSt
     return form;
 }
 
-/// The session headers without a Content-Type: the multipart request supplies its own, with its boundary.
+/// The session headers without a Content-Type (the multipart request supplies its own, with its
+/// boundary), and the upload's own idempotency key.
 Api::HeaderMap uploadHeaders()
 {
     Api::HeaderMap headers = Api::headers();
     headers.remove(text("Content-Type"));
-    return headers;
+    return Api::withIdempotencyKey(headers);
 }
 
 /// The refusal of an upload, with its body read as UTF-8 whatever its headers say.

@@ -63,6 +63,9 @@ private Q_SLOTS:
             << 400 << json << QByteArray(R"({"mensaje":"x"})") << "Error desconocido";
         QTest::newRow("error null") << 400 << json << QByteArray(R"({"error":null})") << "Error desconocido";
         QTest::newRow("error number") << 400 << json << QByteArray(R"({"error":42})") << "42";
+        QTest::newRow("error fraction, shortest form") << 400 << json << QByteArray(R"({"error":0.1})") << "0.1";
+        QTest::newRow("error small number, no exponent")
+            << 400 << json << QByteArray(R"({"error":-2.5e-7})") << "-0.00000025";
         QTest::newRow("error flag") << 409 << json << QByteArray(R"({"error":false})") << "false";
         QTest::newRow("top level list") << 400 << json << QByteArray(R"(["error"])") << "Error HTTP 400";
         QTest::newRow("bad utf-8") << 400 << json << QByteArray("{\"error\":\"\xff\"}") << "Error HTTP 400";
@@ -204,6 +207,19 @@ private Q_SLOTS:
         QCOMPARE(login().error,
                  QStringLiteral("No se pudo conectar con el servidor. Intenta nuevamente en unos minutos."));
         QCOMPARE(m_server.requests().size(), 0);
+    }
+
+    void cookiesAreNeitherKeptNorSent()
+    {
+        m_server.enqueue(ScriptedResponse{
+            200,
+            {{"Content-Type", "application/json"}, {"Set-Cookie", "sesion=abc; Path=/; Max-Age=3600"}},
+            R"({"token":"x"})"});
+        m_server.enqueue(ScriptedResponse::json(200, R"({"token":"y"})"));
+        QVERIFY(login().value);
+        QVERIFY(login().value);
+        QCOMPARE(m_server.requests().size(), 2);
+        QVERIFY(!m_server.requests().at(1).headers.contains("cookie"));
     }
 
     void validateAdminSession()

@@ -5,6 +5,8 @@
 #include "api/api.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -471,6 +473,54 @@ private Q_SLOTS:
         QVERIFY(run(Api::getFotosOrquidea(15)).value);
         QVERIFY(run(Api::getTodasLasFotosOrquideas()).value);
         QCOMPARE(requests(), 10);
+    }
+
+    void everyWriteHasAKeyOfItsOwnAndReadsHaveNone()
+    {
+        const ScriptedResponse ok = ScriptedResponse::json(200, R"({"items":[]})");
+        m_server.enqueue({ScriptedResponse::raw(404, ""), ok, ok, ok, ok, ok});
+        QCOMPARE(runVoid(Api::deleteEvento(4)), QString()); // the script refuses, the fallback deletes
+        QCOMPARE(runVoid(Api::deleteEvento(4)), QString());
+        QCOMPARE(runVoid(Api::uploadOrquideaFoto(15, "x", QStringLiteral("a.png"))), QString());
+        QCOMPARE(runVoid(Api::createNoticia(QStringLiteral("T"), QStringLiteral("B"), QStringLiteral("A"))),
+                 QString());
+        QVERIFY(run(Api::getEventos()).value);
+        QCOMPARE(requests(), 6);
+
+        const QRegularExpression wellFormed(QStringLiteral("^[0-9a-f]{32}$"));
+        QSet<QByteArray> keys;
+        for (qsizetype i = 0; i < 5; ++i) {
+            const QByteArray key = m_server.requests().at(i).headers.value("idempotency-key");
+            QVERIFY2(wellFormed.match(QString::fromLatin1(key)).hasMatch(), key.constData());
+            keys.insert(key);
+        }
+        QCOMPARE(keys.size(), 5);
+        QVERIFY(!m_server.requests().at(5).headers.contains("idempotency-key"));
+    }
+
+    void aWriteSentAgainByQtKeepsItsKey_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("json body") << "deleteOrquideaFoto";
+        QTest::newRow("upload") << "upload";
+    }
+
+    void aWriteSentAgainByQtKeepsItsKey()
+    {
+        QFETCH(QString, write);
+        // The connection closes before the answer: Qt sends the same request again by itself.
+        m_server.enqueue({ScriptedResponse::dropped(), ScriptedResponse::json(200, "{}")});
+        QCOMPARE(runVoid(write == QLatin1String("upload")
+                             ? Api::uploadOrquideaFoto(15, "x", QStringLiteral("a.png"))
+                             : writeNamed(write)),
+                 QString());
+        QCOMPARE(requests(), 2);
+        const RecordedRequest &first = m_server.requests().at(0);
+        const RecordedRequest &again = m_server.requests().at(1);
+        QCOMPARE(again.target, first.target);
+        QCOMPARE(again.body, first.body);
+        QVERIFY(!first.headers.value("idempotency-key").isEmpty());
+        QCOMPARE(again.headers.value("idempotency-key"), first.headers.value("idempotency-key"));
     }
 };
 
