@@ -8,7 +8,10 @@ bash tools/setup.sh
 
 build="$root/build-test"
 rm -rf "$build"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# A from-scratch build still reuses earlier compilations of the same sources through ccache; paths
+# are taken relative to the checkout, so another clone of the same commit hits the same entries.
+export CCACHE_BASEDIR="$root"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 cmake --build "$build" -j "$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen
