@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Zefa.Core
 
 ApplicationWindow {
@@ -15,12 +14,7 @@ ApplicationWindow {
     visible: true
     color: ZefaPalette.background
 
-    Material.theme: Material.Dark
-    Material.primary: ZefaPalette.accent
-    Material.accent: ZefaPalette.accent
-    Material.background: ZefaPalette.background
-    Material.foreground: ZefaPalette.text
-
+    // The Material style and its dark colours are set for the whole process (zefa_style.h).
     palette.window: ZefaPalette.background
     palette.base: ZefaPalette.surface
     palette.text: ZefaPalette.text

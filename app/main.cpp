@@ -4,10 +4,10 @@
 #include "session/auth_provider.h"
 #include "api/api.h"
 #include "startup.h"
+#include "widgets/zefa_style.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <qcoro/qcorotask.h>
@@ -24,7 +24,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationDisplayName(QStringLiteral("ZEFA"));
     QGuiApplication::setApplicationVersion(QStringLiteral("1.0.0"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    ZefaStyle::apply();
 
     Api::configure(deploymentApiConfig());
     AuthProvider auth(std::make_unique<KeychainCredentialStore>());

@@ -72,6 +72,7 @@ FrostedSurface {
             objectName: "entrar"
             Layout.fillWidth: true
             text: "Entrar"
+            font.weight: Font.Bold
             busy: root.screenState.busy
             onClicked: root.screenState.login(email.text, password.text)
         }

@@ -39,9 +39,8 @@ ZefaDialog {
         bottomPadding: 20
         spacing: 8
 
-        Button {
+        ZefaTextButton {
             text: "Cancelar"
-            flat: true
             onClicked: root.close()
         }
 

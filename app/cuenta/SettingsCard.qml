@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
+import Zefa
 import Zefa.Core
 
 // A rounded surface card holding settings entries one under the other.

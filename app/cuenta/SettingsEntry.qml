@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Zefa
 import Zefa.Core
 
 // One entry of a settings card: a gold icon, a title, an optional subtitle and whatever `trailing`

@@ -43,11 +43,13 @@ Page {
         anchors.fill: parent
         contentWidth: availableWidth
 
+        // 16 at the sides at every width.
         ColumnLayout {
             id: content
 
-            x: (scroller.availableWidth - width) / 2
-            width: Math.min(scroller.availableWidth - 32, 720)
+            objectName: "settingsList"
+            x: 16
+            width: scroller.availableWidth - 32
             spacing: 0
 
             Item { Layout.preferredHeight: 16 }

@@ -197,8 +197,10 @@ QCoro::Task<> AdminUsersScreenState::deleteFlow(int row)
         co_return;
     }
     const QPointer<AdminUsersScreenState> self(this);
-    const bool confirmed = co_await Dialogs::confirm(
-        deletionTitle(), deletionQuestion(JsonText::toText(user.value(key("nombre")))));
+    // Two text buttons here, unlike the filled "Eliminar" of the other deletions.
+    const bool confirmed =
+        co_await Dialogs::confirm(deletionTitle(), deletionQuestion(JsonText::toText(user.value(key("nombre")))),
+                                  Dialogs::ConfirmButton::Text);
     if (!self || !confirmed) {
         co_return;
     }

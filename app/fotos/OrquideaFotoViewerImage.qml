@@ -105,7 +105,7 @@ Item {
             color: "white"
         }
 
-        Button {
+        ZefaTextButton {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Reintentar"
             flat: true

@@ -86,6 +86,7 @@ Page {
         enabled: viewerState.chromeVisible && !viewerState.opening
         focusPolicy: Qt.StrongFocus
         text: "Ver orquidea"
+        font.capitalization: Font.MixedCase
         Accessible.name: text
         Behavior on y { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
         Behavior on opacity { NumberAnimation { duration: 150 } }

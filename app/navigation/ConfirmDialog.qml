@@ -1,13 +1,21 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import Zefa
 import Zefa.Core
 
-// The question asked before every deletion: "Cancelar" answers no, "Eliminar" yes.
+// The question asked before every deletion: "Cancelar" answers no, "Eliminar" yes. The caller decides
+// whether "Eliminar" is a filled button or a text button like "Cancelar".
 ZefaDialog {
     id: root
 
     required property string message
+    property bool filledConfirm: true
+
+    function confirm() {
+        root.answer = true;
+        root.close();
+    }
 
     Label {
         width: root.availableWidth
@@ -18,28 +26,41 @@ ZefaDialog {
         font.pixelSize: 15
     }
 
-    footer: DialogButtonBox {
-        alignment: Qt.AlignRight
-        background: null
-        leftPadding: 24
-        rightPadding: 24
-        bottomPadding: 20
+    footer: Item {
+        implicitHeight: buttons.implicitHeight + 20
 
-        Button {
-            text: "Cancelar"
-            flat: true
-            onClicked: {
-                root.answer = false;
-                root.close();
+        Row {
+            id: buttons
+
+            anchors.right: parent.right
+            anchors.rightMargin: 24
+            spacing: 8
+
+            ZefaTextButton {
+                objectName: "cancelar"
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Cancelar"
+                onClicked: {
+                    root.answer = false;
+                    root.close();
+                }
             }
-        }
 
-        Button {
-            text: "Eliminar"
-            flat: true
-            onClicked: {
-                root.answer = true;
-                root.close();
+            ZefaTextButton {
+                objectName: "eliminarText"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: !root.filledConfirm
+                text: "Eliminar"
+                onClicked: root.confirm()
+            }
+
+            GoldButton {
+                objectName: "eliminarFilled"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.filledConfirm
+                implicitHeight: 40
+                text: "Eliminar"
+                onClicked: root.confirm()
             }
         }
     }

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import Zefa
 import Zefa.Core
 
 // A title, a text and one "Cerrar" button.
@@ -25,9 +26,8 @@ ZefaDialog {
         rightPadding: 24
         bottomPadding: 20
 
-        Button {
+        ZefaTextButton {
             text: "Cerrar"
-            flat: true
             onClicked: root.close()
         }
     }

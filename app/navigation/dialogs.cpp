@@ -46,9 +46,11 @@ QCoro::Task<QVariant> Dialogs::openDialog(QString dialog, QVariantMap properties
     co_return co_await m_replies.wait(request);
 }
 
-QCoro::Task<bool> Dialogs::confirm(QString title, QString message)
+QCoro::Task<bool> Dialogs::confirm(QString title, QString message, ConfirmButton confirmButton)
 {
-    const QVariant answer = co_await open(QString::fromLatin1("ConfirmDialog"), titled(title, message));
+    QVariantMap properties = titled(title, message);
+    properties.insert(QStringLiteral("filledConfirm"), confirmButton == ConfirmButton::Filled);
+    const QVariant answer = co_await open(QString::fromLatin1("ConfirmDialog"), properties);
     co_return answer.typeId() == QMetaType::Bool &&answer.toBool();
 }
 

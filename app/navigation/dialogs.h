@@ -28,6 +28,8 @@ public:
     /// The actions of the shared confirmation dialog.
     static inline const QString cancelText = QStringLiteral("Cancelar");
     static inline const QString confirmText = QStringLiteral("Eliminar");
+    /// How the confirmation shows "Eliminar": a filled button, or a text button like "Cancelar".
+    enum class ConfirmButton { Filled, Text };
 
     [[nodiscard]] static Dialogs *instance();
     static Dialogs *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
@@ -36,7 +38,8 @@ public:
     static QCoro::Task<QVariant> open(QString dialog, QVariantMap properties = {});
     /// The confirmation asked before every deletion: "Cancelar" (no) and "Eliminar" (yes). Any other way
     /// of closing it is no.
-    static QCoro::Task<bool> confirm(QString title, QString message);
+    static QCoro::Task<bool> confirm(QString title, QString message,
+                                     ConfirmButton confirmButton = ConfirmButton::Filled);
     /// A title, a text and one "Cerrar" button.
     static QCoro::Task<> inform(QString title, QString message);
 

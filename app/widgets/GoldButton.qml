@@ -4,8 +4,9 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Zefa.Core
 
-// The filled accent button: gold with black text, rounded 16, 50 high. While `busy` it shows a small
-// black progress circle instead of its text and cannot be pressed.
+// The filled accent button: gold with black text (16, semi-bold, as written: the Material style would
+// put it in capitals), rounded 16, 50 high. While `busy` it shows a small black progress circle instead
+// of its text and cannot be pressed.
 Button {
     id: root
 
@@ -20,6 +21,9 @@ Button {
     rightPadding: 20
     enabled: !busy
     focusPolicy: Qt.StrongFocus
+    font.pixelSize: 16
+    font.weight: Font.DemiBold
+    font.capitalization: Font.MixedCase
     Accessible.name: text
 
     background: Rectangle {
@@ -42,8 +46,7 @@ Button {
             text: root.text
             textFormat: Text.PlainText
             color: "black"
-            font.pixelSize: 16
-            font.weight: Font.Bold
+            font: root.font
         }
 
         BusyIndicator {

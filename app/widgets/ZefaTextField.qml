@@ -64,13 +64,15 @@ TextField {
     }
 
     Label {
+        objectName: "fieldLabel"
         x: root.leftPadding
         y: _private.floats ? 7 : (root.height - height) / 2
         width: root.width - root.leftPadding - root.rightPadding
         text: root.label
         textFormat: Text.PlainText
         elide: Text.ElideRight
-        color: root.activeFocus ? ZefaPalette.accent : ZefaPalette.muted
+        // Gold whenever it floats above the text, muted while it stands in for the empty input.
+        color: _private.floats ? ZefaPalette.accent : ZefaPalette.muted
         font.pixelSize: _private.floats ? 12 : 16
         Accessible.ignored: true
 

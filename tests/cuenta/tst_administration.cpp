@@ -39,6 +39,7 @@ private:
     std::unique_ptr<AuthProvider> m_auth;
     QVariant m_dialogAnswer;
     QStringList m_dialogsOpened;
+    QList<QVariantMap> m_dialogProperties;
     QStringList m_pagesPushed;
     QMetaObject::Connection m_dialogConnection;
     QMetaObject::Connection m_pushConnection;
@@ -72,6 +73,7 @@ private Q_SLOTS:
         m_auth = std::make_unique<AuthProvider>(std::move(store));
         Notifier::instance()->dismiss();
         m_dialogsOpened.clear();
+        m_dialogProperties.clear();
         m_pagesPushed.clear();
         m_dialogAnswer = QVariant();
         // Every dialog is answered with m_dialogAnswer; every pushed page leaves with no result.
@@ -80,6 +82,7 @@ private Q_SLOTS:
                     [this](int request, const QString &name, const QVariantMap &properties) {
                         m_dialogsOpened.append(name + QLatin1Char(':') +
                                                properties.value(QStringLiteral("message")).toString());
+                        m_dialogProperties.append(properties);
                         Dialogs::instance()->dialogClosed(request, m_dialogAnswer);
                     });
         m_pushConnection = connect(Navigator::instance(), &Navigator::pushRequested, this,
@@ -485,6 +488,8 @@ private Q_SLOTS:
         QCOMPARE(m_dialogsOpened,
                  QStringList{QString::fromUtf8(
                      "ConfirmDialog:¿Eliminar definitivamente a \"Ana \"la jefa\" Pérez\"?")});
+        // Two text buttons, "Cancelar" and "Eliminar".
+        QCOMPARE(m_dialogProperties.first().value(QStringLiteral("filledConfirm")), QVariant(false));
         QTRY_COMPARE(paths(), sent);
         if (!sent.isEmpty()) {
             QCOMPARE(m_server.requests().first().body, QByteArray(R"({"id":3})"));

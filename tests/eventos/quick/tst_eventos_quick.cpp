@@ -7,6 +7,7 @@
 
 #include "images/image_loading.h"
 #include "session/auth_provider.h"
+#include "widgets/zefa_style.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -72,6 +73,9 @@ class Setup : public QObject
     Q_OBJECT
 
 public Q_SLOTS:
+    // Under the application's own style, so that style-dependent faults show here too.
+    void applicationAvailable() { ZefaStyle::apply(); }
+
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         // The thumbnail and photo caches go to the test locations, not the user's.

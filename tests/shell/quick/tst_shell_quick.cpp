@@ -10,6 +10,7 @@
 #include "navigation/dialogs.h"
 #include "navigation/navigator.h"
 #include "session/auth_provider.h"
+#include "widgets/zefa_style.h"
 #include "cuenta/admin_user_form.h"
 #include "shell/tab_hooks.h"
 
@@ -209,6 +210,9 @@ class Setup : public QObject
     Q_OBJECT
 
 public Q_SLOTS:
+    // Under the application's own style, so that style-dependent faults show here too.
+    void applicationAvailable() { ZefaStyle::apply(); }
+
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         // Called once per QML test file, each with a new engine.

@@ -1,0 +1,64 @@
+// Qt Quick tests of the settings and administrator accounts pages against the scripted test server.
+// The QML side reaches the server through the `backend` context property.
+
+#include "support/test_server.h"
+#include "support/test_support.h"
+
+#include "widgets/zefa_style.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QStandardPaths>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
+
+Q_IMPORT_QML_PLUGIN(ZefaPlugin)
+Q_IMPORT_QML_PLUGIN(Zefa_CorePlugin)
+
+/// The scripted test server, for the QML tests.
+class Backend : public QObject
+{
+    Q_OBJECT
+
+public:
+    bool start() { return m_server.start(); }
+
+    /// Forgets the cache and what was scripted.
+    Q_INVOKABLE void reset() { configureApiFor(m_server); }
+
+    Q_INVOKABLE void enqueue(int status, const QString &json)
+    {
+        m_server.enqueue(ScriptedResponse::json(status, json.toUtf8()));
+    }
+
+private:
+    TestServer m_server;
+};
+
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public Q_SLOTS:
+    // Under the application's own style, so that style-dependent faults show here too.
+    void applicationAvailable() { ZefaStyle::apply(); }
+
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        // The response cache goes to the test locations, not the user's.
+        QStandardPaths::setTestModeEnabled(true);
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        if (!m_started && !(m_started = m_backend.start())) {
+            qFatal("test server did not start");
+        }
+        m_backend.reset();
+        engine->rootContext()->setContextProperty(QStringLiteral("backend"), &m_backend);
+    }
+
+private:
+    Backend m_backend;
+    bool m_started = false;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_cuenta_quick, Setup)
+#include "tst_cuenta_quick.moc"
