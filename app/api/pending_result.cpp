@@ -1,5 +1,7 @@
 #include "pending_result.h"
 
+#include <qcoro/qcorosignal.h>
+
 quint64 PendingResult::start()
 {
     ++m_generation;
@@ -50,5 +52,16 @@ QCoro::Task<> PendingResult::track(QPointer<PendingResult> self, quint64 generat
     }
     if (self) {
         self->settle(generation, value, failed, error);
+    }
+}
+
+QCoro::Task<> PendingResult::settled()
+{
+    const QPointer<PendingResult> self(this);
+    while (self && self->m_busy) {
+        co_await qCoro(self.data(), &PendingResult::changed);
+    }
+    if (self && self->failed()) {
+        throw FriendlyException(self->m_error);
     }
 }

@@ -50,6 +50,10 @@ public:
     /// Forgets the result and any load in flight.
     void clear();
 
+    /// Completes once no load runs any more; fails with a FriendlyException carrying the error when the
+    /// result it settled on is a failure.
+    QCoro::Task<> settled();
+
 Q_SIGNALS:
     void changed();
 

@@ -4,17 +4,12 @@
 #include "navigation/navigator.h"
 #include "navigation/notifier.h"
 #include "session/auth_provider.h"
+#include "shell/main_layout.h"
 #include "api/api.h"
 
 #include <QPointer>
 
-#include <qcoro/qcorotimer.h>
-
-#include <chrono>
-
 namespace {
-
-constexpr std::chrono::seconds reloadWait{1};
 
 QString aboutTitle()
 {
@@ -141,19 +136,25 @@ QCoro::Task<> SettingsScreenState::reloadFlow()
     }
     setReloading(true);
     const QPointer<SettingsScreenState> self(this);
+    // Nothing cached may answer in place of the server, and every tab that exists loads its lists again.
+    Api::invalidateAllDataCaches();
+    QString failure;
     try {
-        co_await QCoro::sleepFor(reloadWait);
-        if (self) {
-            Notifier::show(this, reloadedMessage, QColor::fromRgba(Notifier::successColor));
+        if (MainLayoutState *layout = MainLayoutState::current()) {
+            co_await layout->reloadTabs();
         }
     } catch (...) {
-        if (self) {
-            Notifier::show(this, Api::friendlyMessage(std::current_exception()));
-        }
+        failure = Api::friendlyMessage(std::current_exception());
     }
-    if (self) {
-        setReloading(false);
+    if (!self) {
+        co_return;
     }
+    if (failure.isEmpty()) {
+        Notifier::show(this, reloadedMessage, QColor::fromRgba(Notifier::successColor));
+    } else {
+        Notifier::show(this, failure);
+    }
+    setReloading(false);
 }
 
 void SettingsScreenState::setReloading(bool reloading)

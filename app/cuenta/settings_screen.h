@@ -37,7 +37,8 @@ public:
     Q_INVOKABLE void logout();
     /// "Administrar usuarios": asks the master password, has the server check it, then opens the page.
     Q_INVOKABLE void manageUsers();
-    /// "Recargar datos".
+    /// "Recargar datos": drops the response cache and has the tabs load their lists again; says
+    /// "Datos actualizados correctamente" when that worked, else the failure's text.
     Q_INVOKABLE void reloadApp();
     /// "Acerca de".
     Q_INVOKABLE void showAbout();

@@ -378,3 +378,14 @@ void EventosScreenState::subirFotoOrquidea(const QUrl &file)
     }
     subirFotoFlow(input.readAll(), QFileInfo(input).fileName());
 }
+
+QCoro::Task<> EventosScreenState::reloadData()
+{
+    reload();
+    reloadOrqs();
+    const QPointer<EventosScreenState> self(this);
+    co_await m_eventos.settled();
+    if (self) {
+        co_await m_orquideas.settled();
+    }
+}

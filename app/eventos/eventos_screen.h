@@ -20,10 +20,10 @@
 /// year's exhibitions, one exhibition with its orchid entries, one entry with its photos — and the
 /// administrator's actions on exhibitions, entries and photos. Forms, the photo viewer and the dialogs
 /// are opened on top; after each change the affected lists are reloaded.
-class EventosScreenState : public QObject, public EventosTabHooks
+class EventosScreenState : public QObject, public EventosTabHooks, public ReloadTabHooks
 {
     Q_OBJECT
-    Q_INTERFACES(EventosTabHooks)
+    Q_INTERFACES(EventosTabHooks ReloadTabHooks)
     QML_ELEMENT
     Q_PROPERTY(Level level READ level NOTIFY selectionChanged)
     /// The last started load of the exhibitions and of the selected exhibition's entries.
@@ -73,6 +73,9 @@ public:
 
     /// Back to the list of years, at once, without loading anything.
     Q_INVOKABLE void resetToRoot() override;
+    /// "Recargar datos": loads again the exhibitions and the selected exhibition's entries; fails with the
+    /// failure of either.
+    QCoro::Task<> reloadData() override;
     /// A back request: goes up one level and answers true, or answers false at the year list.
     Q_INVOKABLE bool handleBack();
 

@@ -1,5 +1,51 @@
 #include "main_layout.h"
 
+#include <exception>
+
+namespace {
+
+QPointer<MainLayoutState> &currentLayout()
+{
+    static QPointer<MainLayoutState> s_current;
+    return s_current;
+}
+
+} // namespace
+
+MainLayoutState::MainLayoutState(QObject *parent) : QObject(parent)
+{
+    currentLayout() = this;
+}
+
+MainLayoutState *MainLayoutState::current()
+{
+    return currentLayout();
+}
+
+QCoro::Task<> MainLayoutState::reloadTabs()
+{
+    // Started together; each tab's own state guards itself across the awaits.
+    std::vector<QCoro::Task<>> reloads;
+    for (QObject *tab : {m_eventos.data(), m_galeria.data(), m_buscar.data()}) {
+        if (auto *hooks = qobject_cast<ReloadTabHooks *>(tab)) {
+            reloads.push_back(hooks->reloadData());
+        }
+    }
+    std::exception_ptr firstFailure;
+    for (QCoro::Task<> &reload : reloads) {
+        try {
+            co_await std::move(reload);
+        } catch (...) {
+            if (!firstFailure) {
+                firstFailure = std::current_exception();
+            }
+        }
+    }
+    if (firstFailure) {
+        std::rethrow_exception(firstFailure);
+    }
+}
+
 void MainLayoutState::setEventos(QObject *state)
 {
     if (m_eventos != state) {

@@ -35,7 +35,10 @@ public:
     Q_ENUM(Tab)
     static constexpr int tabCount = 4;
 
-    using QObject::QObject;
+    explicit MainLayoutState(QObject *parent = nullptr);
+
+    /// The layout created last and still alive (the application has one), or null.
+    [[nodiscard]] static MainLayoutState *current();
 
     [[nodiscard]] int currentIndex() const { return m_currentIndex; }
     [[nodiscard]] QList<int> visitedTabs() const { return m_visited; }
@@ -58,6 +61,10 @@ public:
     /// Runs, in order, the calls registered since the last frame.
     Q_INVOKABLE void runAfterFrame();
     [[nodiscard]] bool hasAfterFrameCalls() const { return !m_afterFrame.empty(); }
+
+    /// Has every built tab that implements ReloadTabHooks load its lists again, all at once; completes
+    /// when all have finished, failing with the first failure in tab order.
+    QCoro::Task<> reloadTabs();
 
 Q_SIGNALS:
     void currentIndexChanged();

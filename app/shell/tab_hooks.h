@@ -2,6 +2,8 @@
 
 #include <QtPlugin>
 
+#include <qcoro/qcorotask.h>
+
 // What the main layout asks of the tab screens it hosts. A tab's screen state implements its interface
 // (and lists it with Q_INTERFACES); the tab's view hands the state to MainLayoutState when it is built:
 //
@@ -49,9 +51,21 @@ public:
     virtual void focusSearchField() = 0;
 };
 
+/// Any tab whose lists come from the server (Configuración → "Recargar datos").
+class ReloadTabHooks
+{
+public:
+    virtual ~ReloadTabHooks() = default;
+    /// Loads again, from the server, the lists the tab shows now; completes once they have arrived, or
+    /// fails with the FriendlyException of the first load that failed.
+    virtual QCoro::Task<> reloadData() = 0;
+};
+
+#define ReloadTabHooks_iid "org.velmoria.zefa.ReloadTabHooks"
 #define EventosTabHooks_iid "org.velmoria.zefa.EventosTabHooks"
 #define GaleriaTabHooks_iid "org.velmoria.zefa.GaleriaTabHooks"
 #define BuscarTabHooks_iid "org.velmoria.zefa.BuscarTabHooks"
 Q_DECLARE_INTERFACE(EventosTabHooks, EventosTabHooks_iid)
 Q_DECLARE_INTERFACE(GaleriaTabHooks, GaleriaTabHooks_iid)
 Q_DECLARE_INTERFACE(BuscarTabHooks, BuscarTabHooks_iid)
+Q_DECLARE_INTERFACE(ReloadTabHooks, ReloadTabHooks_iid)

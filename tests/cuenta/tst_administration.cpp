@@ -10,15 +10,46 @@
 #include "cuenta/admin_users_screen.h"
 #include "cuenta/login_screen.h"
 #include "cuenta/settings_screen.h"
+#include "eventos/eventos_screen.h"
+#include "shell/main_layout.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
+
+Q_DECLARE_METATYPE(ScriptedResponse)
 
 namespace {
 
 const QString expiredSession = QStringLiteral("Sesion expirada o no autorizada. Inicia sesion de nuevo.");
+const QString noConnection = QStringLiteral("Sin conexion a internet. Revisa tu red e intenta nuevamente.");
+const QString reloaded = QStringLiteral("Datos actualizados correctamente");
+
+QByteArray eventosOf(int year)
+{
+    return QStringLiteral(R"({"items":[{"id":1,"nombre":"Expo","fecha":"%1-05-01"}]})").arg(year).toUtf8();
+}
+
+/// Points the API client at a port where nothing listens: every request fails to connect.
+void configureApiForServerDown()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    ApiConfig config = Api::config();
+    config.baseUrl = QUrl(QStringLiteral("https://127.0.0.1:%1/api").arg(closed.serverPort()));
+    Api::configure(config);
+}
+
+QVariantList yearsOf(const EventosScreenState &eventos)
+{
+    QVariantList years;
+    for (const QVariant &row : eventos.years()) {
+        years.append(row.toMap().value(QStringLiteral("year")));
+    }
+    return years;
+}
 
 QJsonValue absent()
 {
@@ -272,18 +303,86 @@ private Q_SLOTS:
 
     void reloadRunsOnceAtATime()
     {
+        MainLayoutState layout;
+        m_server.enqueue(ScriptedResponse::json(200, eventosOf(2024)));
+        EventosScreenState eventos;
+        layout.setEventos(&eventos);
+        QTRY_VERIFY(eventos.eventos()->hasValue());
+        ScriptedResponse slow = ScriptedResponse::json(200, eventosOf(2024));
+        slow.delayMs = 400;
+        m_server.enqueue(slow);
+        m_server.clearRequests();
         SettingsScreenState settings;
         const int before = Notifier::instance()->serial();
+
         settings.reloadApp();
         QVERIFY(settings.reloading());
         settings.reloadApp();
-        QTest::qWait(500);
+        QTest::qWait(200);
         QVERIFY(!Notifier::instance()->showing());
         QTRY_VERIFY(!settings.reloading());
+
+        QCOMPARE(m_server.requests().size(), 1);
         QCOMPARE(Notifier::instance()->serial(), before + 1);
-        QCOMPARE(Notifier::instance()->message(), QStringLiteral("Datos actualizados correctamente"));
+        QCOMPARE(Notifier::instance()->message(), reloaded);
         QCOMPARE(Notifier::instance()->color(), QColor::fromRgba(Notifier::successColor));
-        QVERIFY(m_server.requests().isEmpty());
+    }
+
+    // "Recargar datos" drops the cache and loads the Eventos tab's list again; it reports success only
+    // when the list arrived.
+    void reloadBringsTheTabsBack_data()
+    {
+        QTest::addColumn<QList<ScriptedResponse>>("atStart");
+        QTest::addColumn<QList<ScriptedResponse>>("atReload");
+        QTest::addColumn<QVariantList>("years");
+        QTest::addColumn<QString>("message");
+        // No scripted answer: nothing listens, the server is down.
+        const QList<ScriptedResponse> down;
+        const auto list = [](int year) {
+            return QList<ScriptedResponse>{ScriptedResponse::json(200, eventosOf(year))};
+        };
+        QTest::newRow("server down at start, then reachable")
+            << down << list(2025) << QVariantList{2025} << reloaded;
+        QTest::newRow("server still down") << down << down << QVariantList{} << noConnection;
+        QTest::newRow("cached list is replaced by the server's")
+            << list(2024) << list(2025) << QVariantList{2025} << reloaded;
+        QTest::newRow("refused reload says why")
+            << list(2024)
+            << QList<ScriptedResponse>{ScriptedResponse::json(500, R"({"error":"Base de datos caida"})")}
+            << QVariantList{} << QStringLiteral("Base de datos caida");
+    }
+
+    void reloadBringsTheTabsBack()
+    {
+        QFETCH(QList<ScriptedResponse>, atStart);
+        QFETCH(QList<ScriptedResponse>, atReload);
+        QFETCH(QVariantList, years);
+        QFETCH(QString, message);
+        if (atStart.isEmpty()) {
+            configureApiForServerDown();
+        }
+        m_server.enqueue(atStart);
+        MainLayoutState layout;
+        EventosScreenState eventos;
+        layout.setEventos(&eventos);
+        QTRY_VERIFY(!eventos.eventos()->busy());
+        QCOMPARE(eventos.eventos()->failed(), atStart.isEmpty());
+        if (atStart.isEmpty() && !atReload.isEmpty()) {
+            configureApiFor(m_server);
+        }
+        m_server.clearRequests();
+        m_server.enqueue(atReload);
+        SettingsScreenState settings;
+
+        QCOMPARE(runVoid(settings.reloadFlow()), QString());
+
+        // The server was asked again, not the cache.
+        QCOMPARE(m_server.requests().size(), atReload.size());
+        QCOMPARE(yearsOf(eventos), years);
+        QCOMPARE(Notifier::instance()->message(), message);
+        QCOMPARE(Notifier::instance()->color() == QColor::fromRgba(Notifier::successColor),
+                 message == reloaded);
+        QVERIFY(!settings.reloading());
     }
 
     void aboutAndPrivacyTexts()
