@@ -71,16 +71,24 @@ Item {
 
             model: [root.screenState.imageKey]
 
+            // Shown whole and centred, at the largest size that fits the box. The photo is decoded at
+            // its own size, or shrunk to fit decodeBox: Qt 6.4 decodes a PreserveAspectFit image
+            // enlarged until it covers its sourceSize (an 800×600 photo became 5461×4096), while a
+            // stretched one is only ever shrunk; this item has the photo's proportions, so stretching
+            // it distorts nothing. The decoder's pixel limit applies as well.
             Image {
-                width: box.width
-                height: box.height
+                readonly property size fitted: root.screenState.fittedSize(
+                    Qt.size(implicitWidth, implicitHeight), Qt.size(box.width, box.height))
+
+                objectName: "viewerPhoto"
+                anchors.centerIn: parent
+                width: fitted.width
+                height: fitted.height
                 source: root.screenState.imageSource
-                fillMode: Image.PreserveAspectFit
+                fillMode: Image.Stretch
                 asynchronous: true
                 cache: false
-                // Never decoded larger than this, whatever the photo's size; the decoder's pixel limit
-                // applies as well.
-                sourceSize: Qt.size(4096, 4096)
+                sourceSize: root.screenState.decodeBox
             }
         }
     }

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 void OrquideaFotoViewerScreenState::setImageUrl(const QString &url)
@@ -37,6 +38,15 @@ QUrl OrquideaFotoViewerScreenState::imageSource() const
 {
     const QUrl url(m_imageUrl);
     return ImageDecoding::isWebUrl(url) ? url : QUrl();
+}
+
+QSizeF OrquideaFotoViewerScreenState::fittedSize(QSizeF image, QSizeF area)
+{
+    if (image.isEmpty() || area.isEmpty()) {
+        return {};
+    }
+    const double scale = std::min(area.width() / image.width(), area.height() / image.height());
+    return image * scale;
 }
 
 QString OrquideaFotoViewerScreenState::imageKey() const

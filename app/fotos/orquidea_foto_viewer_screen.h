@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -26,9 +28,20 @@ class OrquideaFotoViewerScreenState : public QObject
     Q_PROPERTY(bool chromeVisible READ chromeVisible NOTIFY chromeVisibleChanged)
     Q_PROPERTY(bool opening READ opening NOTIFY openingChanged)
     Q_PROPERTY(int retry READ retry NOTIFY imageChanged)
+    /// The box a full photo is decoded into (the image view's sourceSize): a photo keeps its own size
+    /// when it fits, and is shrunk to fit when it does not; it is never decoded larger than it is.
+    Q_PROPERTY(QSize decodeBox READ decodeBox CONSTANT)
 
 public:
     using QObject::QObject;
+
+    /// Longest side of a decoded full photo, in pixels (4096 × 4096 × 4 bytes is 64 MiB at most).
+    static constexpr int maxDecodedSide = 4096;
+
+    [[nodiscard]] static QSize decodeBox() { return {maxDecodedSide, maxDecodedSide}; }
+    /// The size at which a decoded image of `image` pixels is shown whole in `area`: as large as fits,
+    /// with the image's proportions. Empty while either size is empty.
+    Q_INVOKABLE [[nodiscard]] static QSizeF fittedSize(QSizeF image, QSizeF area);
 
     [[nodiscard]] const QString &imageUrl() const { return m_imageUrl; }
     void setImageUrl(const QString &url);

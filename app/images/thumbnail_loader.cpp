@@ -1,5 +1,7 @@
 #include "thumbnail_loader.h"
 
+#include "api/no_cookie_jar.h"
+#include "api/tls_trust.h"
 #include "image_decoding.h"
 
 #include <QNetworkAccessManager>
@@ -11,9 +13,11 @@
 
 ThumbnailLoader::ThumbnailLoader(ThumbnailSettings settings, QObject *parent)
     : QObject(parent), m_settings(std::move(settings)),
+      m_tls(TlsTrust::configuration(m_settings.extraCaCertificates)),
       m_disk(m_settings.cacheDirectory, m_settings.maxDiskBytes), m_memory(m_settings.maxMemoryBytes),
       m_network(new QNetworkAccessManager(this))
 {
+    NoCookieJar::installOn(*m_network);
     m_workers.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
 }
 
@@ -79,10 +83,7 @@ void ThumbnailLoader::fetch(const std::shared_ptr<ThumbnailJob> &job)
         return;
     }
     QNetworkRequest request(job->url);
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.addCaCertificates(m_settings.extraCaCertificates);
-    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    request.setSslConfiguration(ssl);
+    request.setSslConfiguration(m_tls);
     request.setTransferTimeout(int(m_settings.timeout.count()));
     // Only the decoded copy is worth keeping; the full download is not cached.
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
@@ -94,10 +95,16 @@ void ThumbnailLoader::fetch(const std::shared_ptr<ThumbnailJob> &job)
         }
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply, job] { onFetched(reply, job); });
+    job->setDownload(reply);
+    // A cancel that came in since the check above found no download to abort.
+    if (job->cancelled) {
+        reply->abort();
+    }
 }
 
 void ThumbnailLoader::onFetched(QNetworkReply *reply, const std::shared_ptr<ThumbnailJob> &job)
 {
+    job->setDownload(nullptr);
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status != 200) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "images/thumbnail_disk_cache.h"
+#include "images/thumbnail_job.h"
 #include "images/thumbnail_memory_cache.h"
 
 #include <QImage>
@@ -8,6 +9,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -31,19 +33,10 @@ struct ThumbnailSettings
     QList<QSslCertificate> extraCaCertificates;
 };
 
-/// One request for a thumbnail. The requester may cancel it; the result is handed to `deliver` once,
-/// from whichever thread finished the work.
-struct ThumbnailJob
-{
-    QUrl url;
-    int width = 0;
-    std::atomic<bool> cancelled{false};
-    std::function<void(const QImage &image, const QString &error)> deliver;
-};
-
 /// Downloads photos over http or https, decodes them off the user-interface thread at the requested
 /// width, and keeps the decoded copies in a bounded disk cache and a bounded memory cache.
-/// `load` may be called from any thread; the network work runs on the loader's own thread.
+/// `load` may be called from any thread; the network work runs on the loader's own thread, which keeps
+/// and sends no cookies.
 class ThumbnailLoader : public QObject
 {
     Q_OBJECT
@@ -68,6 +61,7 @@ private:
     static void finish(const std::shared_ptr<ThumbnailJob> &job, const QImage &image, const QString &error);
 
     ThumbnailSettings m_settings;
+    QSslConfiguration m_tls;
     ThumbnailDiskCache m_disk;
     ThumbnailMemoryCache m_memory;
     QThreadPool m_workers;

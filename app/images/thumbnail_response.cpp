@@ -24,7 +24,7 @@ ThumbnailResponse::ThumbnailResponse(std::shared_ptr<ThumbnailJob> job)
 
 ThumbnailResponse::~ThumbnailResponse()
 {
-    m_job->cancelled = true;
+    m_job->cancel();
     const QMutexLocker lock(&m_link->mutex);
     m_link->response = nullptr;
 }
@@ -35,6 +35,14 @@ void ThumbnailResponse::setResult(const QImage &image, const QString &error)
         const QMutexLocker lock(&m_mutex);
         m_image = image;
         m_error = error;
+    }
+    announceOnce();
+}
+
+void ThumbnailResponse::announceOnce()
+{
+    if (m_announced.exchange(true)) {
+        return;
     }
     // Queued, so that "finished" never fires before the image engine has connected to it.
     QMetaObject::invokeMethod(this, "announceFinished", Qt::QueuedConnection);
@@ -59,5 +67,12 @@ QString ThumbnailResponse::errorString() const
 
 void ThumbnailResponse::cancel()
 {
-    m_job->cancelled = true;
+    m_job->cancel();
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (m_image.isNull() && m_error.isEmpty()) {
+            m_error = QStringLiteral("Cancelado");
+        }
+    }
+    announceOnce();
 }

@@ -6,10 +6,13 @@
 #include <QMutex>
 #include <QQuickImageResponse>
 
+#include <atomic>
 #include <memory>
 
 /// The answer to one thumbnail request of the image provider. Filled from any thread; announces
-/// itself finished on its own thread, after the image engine has connected to it.
+/// itself finished on its own thread, after the image engine has connected to it, exactly once: when
+/// its result arrives or when the engine cancels it (the engine deletes a response only once it has
+/// finished, cancelled or not).
 class ThumbnailResponse : public QQuickImageResponse
 {
     Q_OBJECT
@@ -36,10 +39,13 @@ private:
         ThumbnailResponse *response = nullptr;
     };
 
+    /// Queues the one "finished" of this response; later calls do nothing.
+    void announceOnce();
     Q_INVOKABLE void announceFinished();
 
     std::shared_ptr<ThumbnailJob> m_job;
     std::shared_ptr<Link> m_link;
+    std::atomic<bool> m_announced{false};
     mutable QMutex m_mutex;
     QImage m_image;
     QString m_error;

@@ -1,5 +1,8 @@
 #include "viewer_network_factory.h"
 
+#include "api/no_cookie_jar.h"
+#include "api/tls_trust.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkRequest>
@@ -7,13 +10,16 @@
 
 namespace {
 
-/// A manager that adds the trusted certificates to every request and serves only http and https.
+/// A manager that gives every request the client's TLS settings, serves only http and https, and keeps
+/// and sends no cookies.
 class ViewerNetworkManager : public QNetworkAccessManager
 {
 public:
-    ViewerNetworkManager(QList<QSslCertificate> extraCaCertificates, QObject *parent)
-        : QNetworkAccessManager(parent), m_extra(std::move(extraCaCertificates))
-    {}
+    ViewerNetworkManager(QSslConfiguration tls, QObject *parent)
+        : QNetworkAccessManager(parent), m_tls(std::move(tls))
+    {
+        NoCookieJar::installOn(*this);
+    }
 
 protected:
     QNetworkReply *createRequest(Operation op, const QNetworkRequest &original, QIODevice *data) override
@@ -24,10 +30,7 @@ protected:
             // An address nobody can serve: the view shows its failure state.
             request.setUrl(QUrl(QStringLiteral("unsupported-scheme:")));
         } else {
-            QSslConfiguration ssl = request.sslConfiguration();
-            ssl.addCaCertificates(m_extra);
-            ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-            request.setSslConfiguration(ssl);
+            request.setSslConfiguration(m_tls);
             request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
             request.setTransferTimeout(15000);
         }
@@ -35,7 +38,7 @@ protected:
     }
 
 private:
-    QList<QSslCertificate> m_extra;
+    const QSslConfiguration m_tls;
 };
 
 } // namespace
@@ -43,12 +46,12 @@ private:
 ViewerNetworkFactory::ViewerNetworkFactory(QString cacheDirectory, qint64 maxCacheBytesPerManager,
                                            QList<QSslCertificate> extraCaCertificates)
     : m_cacheDirectory(std::move(cacheDirectory)), m_maxCacheBytes(maxCacheBytesPerManager),
-      m_extraCaCertificates(std::move(extraCaCertificates))
+      m_tls(TlsTrust::configuration(extraCaCertificates))
 {}
 
 QNetworkAccessManager *ViewerNetworkFactory::create(QObject *parent)
 {
-    auto *manager = new ViewerNetworkManager(m_extraCaCertificates, parent);
+    auto *manager = new ViewerNetworkManager(m_tls, parent);
     // Two disk caches must never share a directory.
     const int index = m_created.fetchAndAddOrdered(1);
     auto *cache = new QNetworkDiskCache(manager);

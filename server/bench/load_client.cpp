@@ -1,9 +1,13 @@
 // Loopback load client for zefa-server.
-//   zefa-bench read  --port P --ca FILE --path /api/... --connections N --seconds S
+//   zefa-bench read  --port P --ca FILE --path /api/... --connections N --seconds S [--idle K]
 //   zefa-bench write --port P --ca FILE --connections N --per-connection M
+// "read" with --idle K first opens K slow connections (from 127.0.0.2 upwards, at most 50 per
+// address) that send one header line every 2 s and never finish their request, and keeps them
+// open (reconnecting when the server ends one) while it measures the reads.
 // "write" logs in with ZEFA_BENCH_EMAIL / ZEFA_BENCH_PASSWORD, creates exhibitions from every
 // connection at once, then reads the list back and counts lost, repeated or altered rows.
-// Each connection is one keep-alive TLS client on its own thread. Only 127.0.0.1 is contacted.
+// Each connection is one keep-alive TLS client on its own thread. Only 127.0.0.1 is contacted,
+// from loopback source addresses.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -14,8 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
+
+#include "tls_client.h"
 
 namespace {
 
@@ -25,6 +30,10 @@ using Json = nlohmann::json;
 constexpr int kMaxSeconds = 120;
 constexpr int kMaxConnections = 256;
 constexpr int kMaxWritesPerConnection = 10000;
+constexpr int kMaxIdle = 1000;
+constexpr int kIdlePerAddress = 50;
+
+using zefa::test::TlsClient;
 
 struct Options
 {
@@ -35,6 +44,7 @@ struct Options
     int connections = 1;
     int seconds = 10;
     int per_connection = 100;
+    int idle = 0;
 };
 
 Options parse(int argc, char **argv)
@@ -55,22 +65,75 @@ Options parse(int argc, char **argv)
             options.connections = std::clamp(std::stoi(value), 1, kMaxConnections);
         else if (key == "--seconds")
             options.seconds = std::clamp(std::stoi(value), 1, kMaxSeconds);
+        else if (key == "--idle")
+            options.idle = std::clamp(std::stoi(value), 0, kMaxIdle);
         else if (key == "--per-connection")
             options.per_connection = std::clamp(std::stoi(value), 1, kMaxWritesPerConnection);
     }
     return options;
 }
 
-std::unique_ptr<httplib::SSLClient> connect(const Options &options)
+std::unique_ptr<TlsClient> connect(const Options &options, const std::string &source = "127.0.0.1")
 {
-    auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", options.port);
-    client->set_ca_cert_path(options.ca);
-    client->enable_server_certificate_verification(true);
-    client->set_keep_alive(true);
-    client->set_tcp_nodelay(true);
-    client->set_read_timeout(30, 0);
-    return client;
+    return std::make_unique<TlsClient>(options.port, options.ca, source);
 }
+
+/// Slow clients: each keeps a connection with an unfinished request head open until told to stop.
+class IdleHolders
+{
+public:
+    IdleHolders(const Options &options, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const std::string source = "127.0.0." + std::to_string(2 + i / kIdlePerAddress);
+            m_threads.emplace_back([this, &options, source] { hold(options, source); });
+        }
+        // Let them connect before the measurement starts.
+        for (int waited = 0; waited < 200 && m_open < count; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ~IdleHolders()
+    {
+        m_stop = true;
+        for (auto &thread : m_threads)
+            thread.join();
+    }
+    IdleHolders(const IdleHolders &) = delete;
+    IdleHolders &operator=(const IdleHolders &) = delete;
+
+    [[nodiscard]] int open() const { return m_open; }
+    [[nodiscard]] long reconnects() const { return m_reconnects; }
+
+private:
+    void hold(const Options &options, const std::string &source)
+    {
+        bool first = true;
+        while (!m_stop) {
+            auto client = connect(options, source);
+            if (!client->connected() ||
+                !client->send_raw("GET /api/eventos_list.php HTTP/1.1\r\nHost: 127.0.0.1\r\n")) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                continue;
+            }
+            if (first)
+                ++m_open;
+            else
+                ++m_reconnects;
+            first = false;
+            for (int line = 0; !m_stop; ++line) {
+                for (int tick = 0; tick < 20 && !m_stop; ++tick)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (!client->send_raw("X-Slow-" + std::to_string(line) + ": 1\r\n"))
+                    break;
+            }
+        }
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_open{0};
+    std::atomic<long> m_reconnects{0};
+    std::vector<std::thread> m_threads;
+};
 
 double percentile(std::vector<double> &values, double p)
 {
@@ -83,6 +146,9 @@ double percentile(std::vector<double> &values, double p)
 
 int run_reads(const Options &options)
 {
+    std::unique_ptr<IdleHolders> idle;
+    if (options.idle > 0)
+        idle = std::make_unique<IdleHolders>(options, options.idle);
     std::vector<std::vector<double>> latencies(static_cast<std::size_t>(options.connections));
     std::atomic<long> failures{0};
     std::atomic<long> bytes{0};
@@ -95,12 +161,13 @@ int run_reads(const Options &options)
             auto &mine = latencies[static_cast<std::size_t>(c)];
             while (Clock::now() < deadline) {
                 const auto before = Clock::now();
-                const auto reply = client->Get(options.path);
-                if (!reply || reply->status != 200) {
+                const auto reply = client->request("GET", options.path);
+                if (reply.status != 200) {
                     ++failures;
+                    client = connect(options);
                     continue;
                 }
-                bytes += static_cast<long>(reply->body.size());
+                bytes += static_cast<long>(reply.raw.size());
                 mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
             }
         });
@@ -112,8 +179,10 @@ int run_reads(const Options &options)
     for (const auto &list : latencies)
         all.insert(all.end(), list.begin(), list.end());
     const double count = static_cast<double>(all.size());
-    std::cout << "read " << options.path << " connections=" << options.connections
-              << " requests=" << all.size() << " req/s=" << static_cast<long>(count / elapsed)
+    std::cout << "read " << options.path << " connections=" << options.connections;
+    if (idle)
+        std::cout << " idle_held=" << idle->open() << " idle_reconnects=" << idle->reconnects();
+    std::cout << " requests=" << all.size() << " req/s=" << static_cast<long>(count / elapsed)
               << " p50_ms=" << percentile(all, 0.5) << " p99_ms=" << percentile(all, 0.99)
               << " body_bytes=" << (all.empty() ? 0 : bytes / static_cast<long>(all.size()))
               << " failures=" << failures << '\n';
@@ -126,11 +195,12 @@ std::string login(const Options &options)
     const char *password = std::getenv("ZEFA_BENCH_PASSWORD");
     if (!email || !password)
         throw std::runtime_error("set ZEFA_BENCH_EMAIL and ZEFA_BENCH_PASSWORD");
-    const auto reply = connect(options)->Post(
-        "/api/admin_login.php", Json{{"email", email}, {"password", password}}.dump(), "application/json");
-    if (!reply || reply->status != 200)
+    const auto reply =
+        connect(options)->request("POST", "/api/admin_login.php", {{"Content-Type", "application/json"}},
+                                  Json{{"email", email}, {"password", password}}.dump());
+    if (reply.status != 200)
         throw std::runtime_error("login failed");
-    return Json::parse(reply->body)["token"].get<std::string>();
+    return reply.body["token"].get<std::string>();
 }
 
 int run_writes(const Options &options)
@@ -144,14 +214,15 @@ int run_writes(const Options &options)
     for (int c = 0; c < options.connections; ++c) {
         threads.emplace_back([&, c] {
             auto client = connect(options);
-            const httplib::Headers headers{{"Authorization", "Bearer " + token}, {"X-Auth-Token", token}};
+            const zefa::test::HeaderList headers{{"Authorization", "Bearer " + token},
+                                                 {"X-Auth-Token", token},
+                                                 {"Content-Type", "application/json"}};
             for (int i = 0; i < options.per_connection; ++i) {
                 const std::string tag = run_id + "-" + std::to_string(c) + "-" + std::to_string(i);
                 const Json body{
                     {"nombre", "bench " + tag}, {"fecha", "2031-01-01"}, {"lugar", "lugar " + tag}};
-                const auto reply =
-                    client->Post("/api/eventos_create.php", headers, body.dump(), "application/json");
-                (reply && reply->status == 200 ? accepted : refused)++;
+                const auto reply = client->request("POST", "/api/eventos_create.php", headers, body.dump());
+                (reply.status == 200 ? accepted : refused)++;
             }
         });
     }
@@ -159,12 +230,12 @@ int run_writes(const Options &options)
         thread.join();
     const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
 
-    const auto list = connect(options)->Get("/api/eventos_list.php");
-    if (!list || list->status != 200)
+    const auto list = connect(options)->request("GET", "/api/eventos_list.php");
+    if (list.status != 200)
         throw std::runtime_error("cannot read the list back");
     std::map<std::string, int> seen;
     long altered = 0;
-    const Json listed = Json::parse(list->body);
+    const Json &listed = list.body;
     for (const auto &item : listed["items"]) {
         const std::string nombre = item["nombre"].get<std::string>();
         if (!nombre.starts_with("bench " + run_id + "-"))
@@ -194,7 +265,7 @@ int main(int argc, char **argv)
     if (options.port <= 0 || options.ca.empty() || (options.mode != "read" && options.mode != "write")) {
         std::cerr
             << "usage: zefa-bench read|write --port P --ca FILE [--path P] [--connections N] [--seconds S] "
-               "[--per-connection M]\n";
+               "[--idle K] [--per-connection M]\n";
         return 2;
     }
     try {

@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include <pthread.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <map>
 #include <thread>
 
+#include "db_backup.h"
 #include "init_data.h"
 #include "server.h"
 #include "terminal_prompt.h"
@@ -21,8 +23,9 @@ namespace {
 
 constexpr const char *kUsage =
     "usage:\n"
-    "  zefa-server init --data DIR --admin-email EMAIL [--demo]\n"
-    "  zefa-server serve --data DIR [--listen HOST:PORT]\n"
+    "  zefa-server init --data DIR --admin-email EMAIL [--hostname NAME]... [--demo]\n"
+    "  zefa-server serve --data DIR [--listen HOST:PORT] [--cert FILE --key FILE]\n"
+    "  zefa-server backup --data DIR --to FILE\n"
     "Passwords come from ZEFA_ADMIN_PASSWORD and ZEFA_MASTER_PASSWORD, or are asked on the terminal.\n";
 
 constexpr const char *kDefaultListen = "127.0.0.1:8443";
@@ -36,6 +39,7 @@ public:
 struct Options
 {
     std::map<std::string, std::string> values;
+    std::vector<std::string> hostnames;
     bool demo = false;
 
     [[nodiscard]] const std::string *find(const std::string &name) const
@@ -63,6 +67,12 @@ Options parse_options(const std::vector<std::string> &args, const std::vector<st
         if (std::find(allowed.begin(), allowed.end(), arg) == allowed.end() || i + 1 >= args.size()) {
             throw UsageError("unexpected argument " + arg);
         }
+        if (arg == "--hostname") {
+            options.hostnames.push_back(args[++i]);
+            continue;
+        }
+        if (options.values.contains(arg))
+            throw UsageError(arg + " given twice");
         options.values[arg] = args[++i];
     }
     return options;
@@ -84,10 +94,11 @@ std::string secret_from(const char *env_name, const std::string &label)
 
 int run_init(const std::vector<std::string> &args, std::ostream &out)
 {
-    const Options options = parse_options(args, {"--data", "--admin-email", "--demo"});
+    const Options options = parse_options(args, {"--data", "--admin-email", "--hostname", "--demo"});
     InitOptions init;
     init.data_dir = options.require("--data");
     init.admin_email = options.require("--admin-email");
+    init.hostnames = options.hostnames;
     init.demo = options.demo;
     // News images of the demo content are addressed where the demo server will be reached.
     if (const char *base = std::getenv("ZEFA_DEMO_BASE_URL"); base && *base)
@@ -103,6 +114,21 @@ int run_init(const std::vector<std::string> &args, std::ostream &out)
     return 0;
 }
 
+sigset_t stop_signals()
+{
+    sigset_t signals{};
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    return signals;
+}
+
+void block_stop_signals()
+{
+    const sigset_t signals = stop_signals();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
 /// Blocks SIGINT and SIGTERM in every thread and stops the server from one thread that waits
 /// for them, so no handler runs in the middle of the server's own work.
 class StopOnSignal
@@ -110,9 +136,7 @@ class StopOnSignal
 public:
     explicit StopOnSignal(ZefaServer &server)
     {
-        sigemptyset(&m_signals);
-        sigaddset(&m_signals, SIGINT);
-        sigaddset(&m_signals, SIGTERM);
+        m_signals = stop_signals();
         pthread_sigmask(SIG_BLOCK, &m_signals, nullptr);
         m_waiter = std::thread([this, &server] { wait_then_stop(server); });
     }
@@ -144,13 +168,23 @@ private:
 
 int run_serve(const std::vector<std::string> &args, std::ostream &out, std::ostream &err)
 {
-    const Options options = parse_options(args, {"--data", "--listen"});
+    const Options options = parse_options(args, {"--data", "--listen", "--cert", "--key"});
     const std::string *listen_text = options.find("--listen");
     const auto listen = parse_listen(listen_text ? *listen_text : kDefaultListen);
     if (!listen)
         throw UsageError("--listen must be HOST:PORT");
+    // Blocked before the server starts its threads, which inherit the mask: only the waiter below
+    // ever takes SIGINT or SIGTERM.
+    block_stop_signals();
     ServeOptions serve;
     serve.data_dir = options.require("--data");
+    const std::string *cert = options.find("--cert");
+    const std::string *key = options.find("--key");
+    if ((cert == nullptr) != (key == nullptr))
+        throw UsageError("--cert and --key go together");
+    if (cert)
+        serve.tls = TlsFiles{*cert, *key};
+    serve.access_log = &err;
     ZefaServer server(serve);
     const StopOnSignal stopper(server);
     const int port = server.bind(listen->host, listen->port);
@@ -161,6 +195,16 @@ int run_serve(const std::vector<std::string> &args, std::ostream &out, std::ostr
         err << "zefa-server: the server stopped with an error\n";
         return 1;
     }
+    return 0;
+}
+
+int run_backup(const std::vector<std::string> &args, std::ostream &out)
+{
+    const Options options = parse_options(args, {"--data", "--to"});
+    const DataPaths paths{options.require("--data")};
+    const std::filesystem::path target = options.require("--to");
+    backup_database(paths.database(), target);
+    out << "backup of " << paths.database().string() << " written to " << target.string() << "\n";
     return 0;
 }
 
@@ -185,7 +229,11 @@ std::optional<ListenAddress> parse_listen(const std::string &text)
 
 int run_cli(const std::vector<std::string> &args, std::ostream &out, std::ostream &err)
 {
+    // Whatever this process creates in the data folder is its owner's alone.
+    ::umask(077);
     try {
+        if (args.size() >= 2 && args[1] == "backup")
+            return run_backup({args.begin() + 1, args.end()}, out);
         if (args.size() >= 2 && args[1] == "init")
             return run_init({args.begin() + 1, args.end()}, out);
         if (args.size() >= 2 && args[1] == "serve")

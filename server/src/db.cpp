@@ -8,8 +8,6 @@ namespace zefa::db {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 10000;
-
 void fold_function(sqlite3_context *ctx, int /*argc*/, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
@@ -35,6 +33,11 @@ bool Error::busy() const
 {
     const int primary = m_code & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+bool Error::no_space() const
+{
+    return (m_code & 0xff) == SQLITE_FULL;
 }
 
 void Statement::Finalizer::operator()(sqlite3_stmt *stmt) const
@@ -173,7 +176,7 @@ nlohmann::json Statement::all_rows()
     return rows;
 }
 
-std::unique_ptr<Database> Database::open(const std::filesystem::path &file)
+std::unique_ptr<Database> Database::open(const std::filesystem::path &file, int busy_timeout_ms)
 {
     sqlite3 *handle = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -184,9 +187,10 @@ std::unique_ptr<Database> Database::open(const std::filesystem::path &file)
         throw Error("open " + file.string() + ": " + message, rc);
     }
     auto db = std::make_unique<Database>(Key{}, handle);
-    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    sqlite3_busy_timeout(handle, busy_timeout_ms);
     sqlite3_extended_result_codes(handle, 1);
-    db->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+    // FULL: a write is acknowledged only once its commit is synced to disk.
+    db->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
     sqlite3_create_function_v2(handle, "zefa_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                nullptr, fold_function, nullptr, nullptr, nullptr);
     return db;

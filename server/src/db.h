@@ -23,6 +23,8 @@ class Error : public std::runtime_error
 public:
     Error(const std::string &what, int code);
     [[nodiscard]] bool busy() const;
+    /// The disk (or the database's size limit) is full.
+    [[nodiscard]] bool no_space() const;
 
 private:
     int m_code;
@@ -84,13 +86,14 @@ private:
 class Database
 {
 public:
-    static std::unique_ptr<Database> open(const std::filesystem::path &file);
+    static std::unique_ptr<Database> open(const std::filesystem::path &file, int busy_timeout_ms = 10000);
 
     /// Runs fixed SQL text without parameters (schema and pragmas only).
     void exec(std::string_view sql);
     Statement prepare(std::string_view sql);
     [[nodiscard]] std::int64_t last_insert_id() const;
     [[nodiscard]] int changes() const;
+    [[nodiscard]] sqlite3 *handle() const { return m_handle; }
 
     /// Only open() can make the key, so a Database always comes configured.
     class Key

@@ -16,6 +16,7 @@ struct EntryField
     std::string_view key;
     FieldKind kind;
     std::size_t max_length = 0;
+    bool multiline = false; ///< texts that may hold line breaks
 };
 
 /// The 22 data keys of an orchid entry, in the order the client writes them.
@@ -28,8 +29,8 @@ inline constexpr std::array<EntryField, 22> kEntryFields{{
     {"sustancia", FieldKind::Text, 500},
     {"colores_dominantes", FieldKind::Text, 500},
     {"propietario_nombre", FieldKind::Text, 300},
-    {"propietario_direccion", FieldKind::Text, 500},
-    {"comentarios", FieldKind::Text, 10000},
+    {"propietario_direccion", FieldKind::Text, 500, true},
+    {"comentarios", FieldKind::Text, 10000, true},
     {"cant_inflorescencias", FieldKind::Count},
     {"long_inflorescencia_cm", FieldKind::Measure},
     {"cant_flores_abiertas", FieldKind::Count},

@@ -33,13 +33,13 @@ bool is_json_content_type(std::string_view value)
 
 } // namespace
 
-void reply_json(httplib::Response &res, const Json &body, int status)
+void reply_json(Response &res, const Json &body, int status)
 {
     res.status = status;
     res.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), std::string(kJsonContentType));
 }
 
-void reply_error(httplib::Response &res, int status, std::string_view message)
+void reply_error(Response &res, int status, std::string_view message)
 {
     reply_json(res, Json{{"error", message}}, status);
 }
@@ -57,8 +57,21 @@ std::string message_for_status(int status)
         return "La solicitud supera el tamaño máximo permitido.";
     case 414:
         return "La dirección solicitada es demasiado larga.";
+    case 408:
+        return "La solicitud tardó demasiado en llegar. Intenta nuevamente.";
+    case 415:
+        return "El servidor no acepta cuerpos comprimidos (Content-Encoding); envíalos sin comprimir.";
     case 416:
         return "El rango solicitado no está disponible.";
+    case 431:
+        return "Las cabeceras de la solicitud son demasiado grandes.";
+    case 501:
+        return "El servidor no admite esa codificación de transferencia.";
+    case 503:
+        return "El servidor está ocupado. Intenta nuevamente en unos segundos.";
+    case 507:
+        return "No hay espacio suficiente en el servidor para guardar los datos. Avisa al administrador del "
+               "sitio.";
     default:
         break;
     }
@@ -67,7 +80,7 @@ std::string message_for_status(int status)
     return "La solicitud no pudo completarse (HTTP " + std::to_string(status) + ").";
 }
 
-Json parse_json_body(const httplib::Request &req)
+Json parse_json_body(const Request &req)
 {
     if (req.body.size() > kMaxJsonBodyBytes) {
         throw ApiError(413, "El cuerpo de la solicitud supera el máximo de 1 MB.");
@@ -85,7 +98,7 @@ Json parse_json_body(const httplib::Request &req)
     return body;
 }
 
-std::optional<std::string> request_token(const httplib::Request &req)
+std::optional<std::string> request_token(const Request &req)
 {
     const std::string authorization(trim_view(req.get_header_value("Authorization")));
     constexpr std::string_view kBearer = "bearer ";
@@ -111,7 +124,7 @@ std::optional<std::int64_t> parse_positive_id(std::string_view text)
     return value;
 }
 
-std::optional<std::int64_t> query_id(const httplib::Request &req, std::string_view name)
+std::optional<std::int64_t> query_id(const Request &req, std::string_view name)
 {
     const std::string key(name);
     if (!req.has_param(key))
@@ -122,17 +135,17 @@ std::optional<std::int64_t> query_id(const httplib::Request &req, std::string_vi
     throw ApiError(400, "El parámetro \"" + key + "\" debe ser un número entero positivo.");
 }
 
-std::int64_t required_query_id(const httplib::Request &req, std::string_view name)
+std::int64_t required_query_id(const Request &req, std::string_view name)
 {
     if (const auto id = query_id(req, name))
         return *id;
     throw ApiError(400, "Falta el parámetro \"" + std::string(name) + "\".");
 }
 
-std::int64_t path_id(const httplib::Request &req)
+std::int64_t path_id(const Request &req)
 {
     if (req.matches.size() > 1) {
-        if (const auto id = parse_positive_id(req.matches[1].str()))
+        if (const auto id = parse_positive_id(req.matches[1]))
             return *id;
     }
     throw ApiError(404, "No se encontró el recurso solicitado.");

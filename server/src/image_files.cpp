@@ -1,11 +1,14 @@
 #include "image_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
-#include <memory>
-#include <stdexcept>
 
 #include "passwords.h"
 
@@ -30,10 +33,71 @@ bool is_lower_hex(std::string_view text)
     return text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
-struct FileCloser
+/// An open descriptor that is closed on every path; close() reports the result of the last
+/// write-back, which is where a full disk can still show up.
+class Descriptor
 {
-    void operator()(std::FILE *file) const { std::fclose(file); }
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    [[nodiscard]] int get() const { return m_fd; }
+    [[nodiscard]] bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
 };
+
+[[noreturn]] void storage_failure(const std::string &what, const std::filesystem::path &path,
+                                  int error_number)
+{
+    throw StorageError(what + " " + path.string() + ": " + std::strerror(error_number), error_number);
+}
+
+void write_all(int fd, std::string_view bytes, const std::filesystem::path &path)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            storage_failure("cannot write", path, written < 0 ? errno : ENOSPC);
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+void write_durably(const std::filesystem::path &target, std::string_view bytes)
+{
+    // O_EXCL: fail rather than overwrite, should a random name ever repeat.
+    Descriptor file(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (file.get() < 0)
+        storage_failure("cannot create", target, errno);
+    try {
+        write_all(file.get(), bytes, target);
+        if (::fsync(file.get()) != 0)
+            storage_failure("cannot sync", target, errno);
+        if (!file.close())
+            storage_failure("cannot close", target, errno);
+        Descriptor folder(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder.get() < 0 || ::fsync(folder.get()) != 0)
+            storage_failure("cannot sync the folder of", target, errno);
+    } catch (const StorageError &) {
+        // Nothing that was not stored whole may stay behind.
+        std::error_code ignored;
+        std::filesystem::remove(target, ignored);
+        throw;
+    }
+}
 
 } // namespace
 
@@ -74,14 +138,7 @@ std::string store_image(const std::filesystem::path &uploads_dir, std::string_vi
 {
     const std::string name = random_hex(kNameHexDigits / 2) + "." + std::string(kind.extension);
     const std::filesystem::path target = uploads_dir / name;
-    // "x": fail rather than overwrite, should a random name ever repeat.
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(target.c_str(), "wbx"));
-    if (!file)
-        throw std::runtime_error("cannot create " + target.string());
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-        std::filesystem::remove(target);
-        throw std::runtime_error("cannot write " + target.string());
-    }
+    write_durably(target, bytes);
     return std::string(kUploadsPrefix) + name;
 }
 
@@ -97,6 +154,25 @@ void remove_stored_files(const std::filesystem::path &uploads_dir, const std::ve
         std::error_code ignored;
         std::filesystem::remove(uploads_dir / std::string(name), ignored);
     }
+}
+
+bool StorageError::no_space() const
+{
+    return m_error_number == ENOSPC || m_error_number == EDQUOT;
+}
+
+std::vector<std::string> stored_names_in(std::string_view text)
+{
+    std::vector<std::string> names;
+    for (auto pos = text.find(kUploadsPrefix); pos != std::string_view::npos;
+         pos = text.find(kUploadsPrefix, pos + 1)) {
+        const std::string_view rest = text.substr(pos + kUploadsPrefix.size());
+        const auto end = rest.find_first_not_of("0123456789abcdef.jpngwebif");
+        const std::string_view name = rest.substr(0, end);
+        if (is_stored_name(name))
+            names.emplace_back(name);
+    }
+    return names;
 }
 
 std::optional<std::string> read_stored_file(const std::filesystem::path &uploads_dir, std::string_view name)

@@ -1,8 +1,13 @@
 #include "init_data.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <regex>
 #include <stdexcept>
 
+#include "data_checks.h"
 #include "data_paths.h"
 #include "db.h"
 #include "schema.h"
@@ -30,6 +35,21 @@ void check_options(const InitOptions &options)
     }
     check_password(options.admin_password, "the administrator password");
     check_password(options.master_password, "the master password");
+    for (const auto &name : options.hostnames) {
+        if (!is_valid_hostname(name))
+            throw std::runtime_error("--hostname must be a DNS name or an IP address: " + name);
+    }
+}
+
+/// The database holds password hashes: it is created private before SQLite opens it, so its
+/// -wal and -shm files (which SQLite gives the database's own mode) are private too.
+void create_private_database_file(const std::filesystem::path &file)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw std::runtime_error("cannot create " + file.string());
+    ::fchmod(fd, 0600);
+    ::close(fd);
 }
 
 void prepare_folder(const DataPaths &paths)
@@ -54,7 +74,8 @@ DemoSummary initialize_data_dir(const InitOptions &options)
     check_options(options);
     const DataPaths paths{options.data_dir};
     prepare_folder(paths);
-    create_tls_files(paths);
+    create_tls_files(paths, options.hostnames);
+    create_private_database_file(paths.database());
     const auto db = db::Database::open(paths.database());
     create_schema(*db);
     const std::string admin_hash = hash_password(options.admin_password, options.password_cost);
@@ -63,9 +84,11 @@ DemoSummary initialize_data_dir(const InitOptions &options)
         .bind_all(options.admin_name, options.admin_email, admin_hash)
         .run();
     put_setting(*db, kMasterPasswordSetting, master_hash);
-    if (!options.demo)
-        return {};
-    return fill_demo_content(*db, paths.uploads(), options.demo_public_base);
+    DemoSummary summary;
+    if (options.demo)
+        summary = fill_demo_content(*db, paths.uploads(), options.demo_public_base);
+    restrict_data_files(paths);
+    return summary;
 }
 
 } // namespace zefa

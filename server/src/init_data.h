@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "demo_data.h"
 #include "passwords.h"
@@ -16,6 +17,8 @@ struct InitOptions
     std::string admin_password;
     std::string master_password;
     bool demo = false;
+    /// Names the generated server certificate carries besides 127.0.0.1 and localhost.
+    std::vector<std::string> hostnames;
     /// Where news images of the demo content are addressed.
     std::string demo_public_base = "https://127.0.0.1:8443";
     PasswordCost password_cost = PasswordCost::interactive();

@@ -42,6 +42,20 @@ void check_length(std::string_view key, std::string_view text, std::size_t max_l
     }
 }
 
+void check_characters(std::string_view key, std::string_view text, Lines lines)
+{
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F)
+            continue;
+        if (lines == Lines::Multiple && (c == '\n' || c == '\r' || c == '\t'))
+            continue;
+        refuse_field(key, lines == Lines::Single
+                              ? "no puede contener saltos de línea ni caracteres de control"
+                              : "no puede contener caracteres de control");
+    }
+}
+
 bool is_integral(const Json &value)
 {
     if (value.is_number_integer())
@@ -113,16 +127,18 @@ std::int64_t require_id(const Json &body, std::string_view key)
     return as_integer(*value);
 }
 
-std::string require_text(const Json &body, std::string_view key, std::size_t max_length)
+std::string require_text(const Json &body, std::string_view key, std::size_t max_length, Lines lines)
 {
     std::string text = trim(text_member(body, key));
     if (text.empty())
         refuse_field(key, "no puede estar vacío");
     check_length(key, text, max_length);
+    check_characters(key, text, lines);
     return text;
 }
 
-std::optional<std::string> optional_text(const Json &body, std::string_view key, std::size_t max_length)
+std::optional<std::string> optional_text(const Json &body, std::string_view key, std::size_t max_length,
+                                         Lines lines)
 {
     const Json *value = member(body, key);
     if (!value || value->is_null())
@@ -133,6 +149,7 @@ std::optional<std::string> optional_text(const Json &body, std::string_view key,
     if (text.empty())
         return std::nullopt;
     check_length(key, text, max_length);
+    check_characters(key, text, lines);
     return text;
 }
 
@@ -140,6 +157,13 @@ std::string require_raw_text(const Json &body, std::string_view key, std::size_t
 {
     const std::string &text = text_member(body, key);
     check_length(key, text, max_length);
+    return text;
+}
+
+std::string require_line(const Json &body, std::string_view key, std::size_t max_length, Lines lines)
+{
+    std::string text = require_raw_text(body, key, max_length);
+    check_characters(key, text, lines);
     return text;
 }
 
@@ -228,7 +252,8 @@ Json entry_value(const Json &entry, const EntryField &field)
     case FieldKind::Text:
         break;
     }
-    const auto text = optional_text(entry, field.key, field.max_length);
+    const auto text =
+        optional_text(entry, field.key, field.max_length, field.multiline ? Lines::Multiple : Lines::Single);
     return text ? Json(*text) : Json(nullptr);
 }
 
@@ -241,7 +266,7 @@ Premio require_premio(const Json &item, std::size_t position)
     }
     try {
         Premio premio{require_text(item, "premio", 100), std::nullopt,
-                      optional_text(item, "comentarios", 2000)};
+                      optional_text(item, "comentarios", 2000, Lines::Multiple)};
         const Json *score = member(item, "puntaje");
         if (score && !score->is_null()) {
             if (!is_integral(*score) || as_integer(*score) < 0 || as_integer(*score) > 100) {

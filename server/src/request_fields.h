@@ -18,13 +18,21 @@ namespace zefa {
 
 /// A positive whole number (an integral JSON number).
 [[nodiscard]] std::int64_t require_id(const Json &body, std::string_view key);
+/// Whether a text member may hold line breaks (and tabs). No text may hold other control
+/// characters, NUL included.
+enum class Lines { Single, Multiple };
+
 /// A text that is not empty after trimming; returned trimmed.
-[[nodiscard]] std::string require_text(const Json &body, std::string_view key, std::size_t max_length);
+[[nodiscard]] std::string require_text(const Json &body, std::string_view key, std::size_t max_length,
+                                       Lines lines = Lines::Single);
 /// A text, null or absent; returned trimmed, with an empty text read as none.
 [[nodiscard]] std::optional<std::string> optional_text(const Json &body, std::string_view key,
-                                                       std::size_t max_length);
-/// A text taken as it is (may be empty), such as an HTML body or a password.
+                                                       std::size_t max_length, Lines lines = Lines::Single);
+/// A text taken as it is (may be empty), such as a password: only its type and size are checked.
 [[nodiscard]] std::string require_raw_text(const Json &body, std::string_view key, std::size_t max_length);
+/// A text taken as it is (may be empty), refused when it holds control characters.
+[[nodiscard]] std::string require_line(const Json &body, std::string_view key, std::size_t max_length,
+                                       Lines lines = Lines::Single);
 /// A date "yyyy-MM-dd", optionally followed by " HH:mm" or " HH:mm:ss" (or with "T").
 [[nodiscard]] std::string require_date(const Json &body, std::string_view key);
 /// true/false (1 and 0 are accepted too).

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <regex>
 #include <string>
-
-#include <httplib.h>
+#include <unordered_map>
+#include <vector>
 
 #include "app_context.h"
+#include "http_server.h"
 #include "http_support.h"
 
 namespace zefa {
@@ -14,39 +18,94 @@ namespace zefa {
 /// One request as a handler sees it.
 struct Call
 {
-    const httplib::Request &req;
-    httplib::Response &res;
+    const Request &req;
+    Response &res;
     AppContext &app;
     db::Database &db;
     std::int64_t admin_id = 0; ///< the signed-in administrator, for administrator routes
+    std::string session_key;   ///< the digest of the session's token, for administrator routes
 };
 
 /// A handler returns the JSON body of its 200 answer, or throws ApiError. A handler that writes
 /// the response itself (a photo file) returns a discarded value.
 using Action = std::function<Json(Call &)>;
 
-/// Registers handlers under "/api" with the shared error handling and, for administrator
-/// routes, the token check before the handler runs.
+/// Who may call a route: anyone, a signed-in administrator, or one whose session passed the
+/// master password check (account management).
+enum class Access { Public, Admin, Account };
+
+struct RouteOptions
+{
+    Lane lane = Lane::General;
+    std::size_t body_limit = kMaxJsonBodyBytes;
+};
+
+struct Route
+{
+    std::string method;
+    std::string path; ///< the exact path, or the pattern's text
+    std::optional<std::regex> pattern;
+    Action action;
+    Access access = Access::Public;
+    RouteOptions options;
+};
+
+/// The route table: "/api/<path>" routes by exact path or by a pattern such as "posts/(\d+)".
 class Router
 {
 public:
-    Router(httplib::Server &server, AppContext &app) : m_server(server), m_app(app) {}
+    struct Match
+    {
+        const Route *route = nullptr;
+        std::vector<std::string> groups;
+        bool path_known = false; ///< some route has this path, for another method
+    };
 
-    void get(const std::string &path, Action action);
+    void get(const std::string &path, Action action) { add("GET", path, std::move(action), Access::Public); }
     void raw_get(const std::string &pattern, Action action);
-    void post(const std::string &path, Action action);
-    void admin_get(const std::string &path, Action action);
-    void admin_post(const std::string &path, Action action);
-    void admin_put(const std::string &path, Action action);
-    void admin_patch(const std::string &path, Action action);
-    void admin_delete(const std::string &path, Action action);
+    void post(const std::string &path, Action action, RouteOptions options = {})
+    {
+        add("POST", path, std::move(action), Access::Public, options);
+    }
+    void admin_get(const std::string &path, Action action)
+    {
+        add("GET", path, std::move(action), Access::Admin);
+    }
+    void admin_post(const std::string &path, Action action, RouteOptions options = {})
+    {
+        add("POST", path, std::move(action), Access::Admin, options);
+    }
+    void admin_put(const std::string &path, Action action)
+    {
+        add("PUT", path, std::move(action), Access::Admin);
+    }
+    void admin_patch(const std::string &path, Action action)
+    {
+        add("PATCH", path, std::move(action), Access::Admin);
+    }
+    void admin_delete(const std::string &path, Action action)
+    {
+        add("DELETE", path, std::move(action), Access::Admin);
+    }
+    void account_get(const std::string &path, Action action)
+    {
+        add("GET", path, std::move(action), Access::Account);
+    }
+    void account_post(const std::string &path, Action action, RouteOptions options = {})
+    {
+        add("POST", path, std::move(action), Access::Account, options);
+    }
+
+    [[nodiscard]] Match find(const std::string &method, const std::string &path) const;
 
 private:
-    enum class Access { Public, Admin };
-    [[nodiscard]] httplib::Server::Handler wrap(Action action, Access access) const;
+    void add(const std::string &method, const std::string &path, Action action, Access access,
+             RouteOptions options = {});
+    void add_route(Route route);
 
-    httplib::Server &m_server;
-    AppContext &m_app;
+    std::vector<Route> m_routes;
+    std::unordered_map<std::string, std::vector<std::size_t>> m_exact;
+    std::vector<std::size_t> m_patterns;
 };
 
 void add_eventos_routes(Router &router);
@@ -57,6 +116,6 @@ void add_admin_routes(Router &router);
 void add_search_routes(Router &router);
 
 /// Sets the headers every answer carries.
-void add_common_headers(httplib::Response &res);
+void add_common_headers(Response &res);
 
 } // namespace zefa

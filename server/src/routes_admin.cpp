@@ -1,4 +1,5 @@
 #include <chrono>
+#include <optional>
 
 #include "passwords.h"
 #include "request_fields.h"
@@ -10,20 +11,53 @@ namespace zefa {
 
 namespace {
 
-std::string throttle_key(std::string_view kind, const httplib::Request &req)
+std::string lower_ascii(std::string text)
 {
-    return std::string(kind) + ":" + req.remote_addr;
+    for (char &c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
 }
 
-void refuse_if_throttled(Call &call, const std::string &key)
+/// One password attempt, counted against the client's address and the account before the
+/// password is checked. Left unconfirmed, it stays counted as a failure.
+class CountedAttempt
 {
-    const auto wait = call.app.throttle.blocked_for(key, call.app.clock());
-    if (!wait)
-        return;
-    const auto minutes = std::chrono::ceil<std::chrono::minutes>(*wait).count();
-    throw ApiError(429, "Demasiados intentos fallidos. Espera " + std::to_string(minutes) +
-                            (minutes == 1 ? " minuto" : " minutos") + " antes de volver a intentarlo.");
-}
+public:
+    CountedAttempt(Call &call, std::string kind, const std::string &account)
+        : m_app(call.app), m_address_key(kind + ":" + call.req.remote_addr),
+          m_account_key(kind + "#" + account)
+    {
+        const auto now = m_app.clock();
+        refuse_while_blocked(m_app.address_throttle.blocked_for(m_address_key, now));
+        refuse_while_blocked(m_app.account_throttle.blocked_for(m_account_key, now));
+        m_app.address_throttle.record_failure(m_address_key, now);
+        m_app.account_throttle.record_failure(m_account_key, now);
+    }
+
+    /// The password was right: this attempt is no failure of the address, and the account's
+    /// failures are forgotten (no other account's).
+    void succeeded()
+    {
+        m_app.address_throttle.forgive(m_address_key);
+        m_app.account_throttle.record_success(m_account_key);
+    }
+
+private:
+    static void refuse_while_blocked(const std::optional<std::chrono::seconds> &wait)
+    {
+        if (!wait)
+            return;
+        const auto minutes = std::chrono::ceil<std::chrono::minutes>(*wait).count();
+        throw ApiError(429, "Demasiados intentos fallidos. Espera " + std::to_string(minutes) +
+                                (minutes == 1 ? " minuto" : " minutos") + " antes de volver a intentarlo.");
+    }
+
+    AppContext &m_app;
+    std::string m_address_key;
+    std::string m_account_key;
+};
 
 /// A password member checked only for type and size: it is compared or hashed as typed.
 std::string password_member(const Json &body, std::string_view key)
@@ -61,19 +95,16 @@ bool credentials_match(const std::optional<AdminRow> &admin, std::string_view pa
 Json login(Call &call)
 {
     const Json body = parse_json_body(call.req);
-    const std::string email = trim(require_raw_text(body, "email", 254));
+    const std::string email = trim(require_line(body, "email", 254));
     const std::string password = password_member(body, "password");
     if (email.empty() || password.empty())
         throw ApiError(400, "Escribe el correo y la contraseña.");
-    const std::string key = throttle_key("login", call.req);
-    refuse_if_throttled(call, key);
+    CountedAttempt attempt(call, "login", lower_ascii(email));
     const auto admin = active_admin_by_email(call.db, email);
-    const auto now = call.app.clock();
-    if (!credentials_match(admin, password)) {
-        call.app.throttle.record_failure(key, now);
+    if (!credentials_match(admin, password))
         throw ApiError(403, "Correo o contraseña incorrectos.");
-    }
-    call.app.throttle.record_success(key);
+    attempt.succeeded();
+    const auto now = call.app.clock();
     purge_expired_sessions(call.db, now);
     const IssuedToken issued = open_session(call.db, admin->id, now);
     return Json{{"token", issued.token},
@@ -84,14 +115,13 @@ Json login(Call &call)
 Json master_check(Call &call)
 {
     const std::string password = password_member(parse_json_body(call.req), "password");
-    const std::string key = throttle_key("master", call.req);
-    refuse_if_throttled(call, key);
+    CountedAttempt attempt(call, "master", std::to_string(call.admin_id));
     const auto stored = get_setting(call.db, kMasterPasswordSetting);
-    if (!stored || !verify_password(*stored, password)) {
-        call.app.throttle.record_failure(key, call.app.clock());
+    if (!stored || !verify_password(*stored, password))
         throw ApiError(403, "La contraseña maestra es incorrecta.");
-    }
-    call.app.throttle.record_success(key);
+    attempt.succeeded();
+    // The account routes answer this session from now on (for a while after each use).
+    call.app.unlocks.unlock(call.session_key, call.app.clock());
     return Json{{"ok", true}};
 }
 
@@ -173,12 +203,14 @@ Json delete_admin(Call &call)
 
 void add_admin_routes(Router &router)
 {
-    router.post("admin_login.php", login);
-    router.admin_post("admin_master_check.php", master_check);
-    router.admin_get("admin_users_list.php", list_admins);
-    router.admin_post("admin_users_create.php", create_admin);
-    router.admin_post("admin_users_update.php", update_admin);
-    router.admin_post("admin_users_delete.php", delete_admin);
+    // Password hashing and checks run on their own few threads (Argon2id takes 64 MiB each).
+    const RouteOptions hashing{.lane = Lane::Password};
+    router.post("admin_login.php", login, hashing);
+    router.admin_post("admin_master_check.php", master_check, hashing);
+    router.account_get("admin_users_list.php", list_admins);
+    router.account_post("admin_users_create.php", create_admin, hashing);
+    router.account_post("admin_users_update.php", update_admin);
+    router.account_post("admin_users_delete.php", delete_admin);
 }
 
 } // namespace zefa

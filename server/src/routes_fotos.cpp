@@ -1,5 +1,9 @@
+#include <sys/stat.h>
+
+#include "byte_range.h"
 #include "entry_store.h"
 #include "image_files.h"
+#include "multipart_form.h"
 #include "request_fields.h"
 #include "router.h"
 
@@ -28,25 +32,30 @@ Json list_fotos(Call &call)
     return Json{{"items", stmt.all_rows()}};
 }
 
-std::int64_t upload_target(const httplib::Request &req)
+MultipartForm upload_form(const Request &req)
 {
-    if (!req.is_multipart_form_data()) {
+    auto form = MultipartForm::parse(req.get_header_value("Content-Type"), req.body);
+    if (!form) {
         throw ApiError(
             400, "La foto debe enviarse como multipart/form-data con los campos \"orquidea_id\" y \"foto\".");
     }
-    if (!req.has_file("orquidea_id"))
+    return std::move(*form);
+}
+
+std::int64_t upload_target(const MultipartForm &form)
+{
+    if (!form.has("orquidea_id"))
         throw ApiError(400, "Falta el campo \"orquidea_id\".");
-    const auto id = parse_positive_id(trim(req.get_file_value("orquidea_id").content));
+    const auto id = parse_positive_id(trim(form.get("orquidea_id").content));
     if (!id)
         throw ApiError(400, "El campo \"orquidea_id\" debe ser un número entero positivo.");
     return *id;
 }
 
-ImageKind checked_photo(const httplib::Request &req)
+ImageKind checked_photo(std::string_view bytes, bool present)
 {
-    if (!req.has_file("foto"))
+    if (!present)
         throw ApiError(400, "Falta el archivo \"foto\".");
-    const std::string &bytes = req.get_file_value("foto").content;
     if (bytes.empty())
         throw ApiError(400, "El archivo \"foto\" está vacío.");
     if (bytes.size() > kMaxPhotoBytes)
@@ -57,25 +66,42 @@ ImageKind checked_photo(const httplib::Request &req)
     return *kind;
 }
 
+[[noreturn]] void orquidea_missing(std::int64_t id)
+{
+    throw ApiError(404, "No existe la orquídea con id " + std::to_string(id) + ".");
+}
+
+std::string store_photo(const Call &call, std::string_view bytes, const ImageKind &kind)
+{
+    try {
+        return store_image(call.app.paths.uploads(), bytes, kind);
+    } catch (const StorageError &error) {
+        if (error.no_space()) {
+            throw ApiError(507, "No hay espacio suficiente en el servidor para guardar la foto. "
+                                "Avisa al administrador del sitio.");
+        }
+        throw;
+    }
+}
+
 Json upload_foto(Call &call)
 {
-    const std::int64_t orquidea_id = upload_target(call.req);
-    const ImageKind kind = checked_photo(call.req);
-    if (!orquidea_exists(call.db, orquidea_id)) {
-        throw ApiError(404, "No existe la orquídea con id " + std::to_string(orquidea_id) + ".");
-    }
-    const std::string file_path =
-        store_image(call.app.paths.uploads(), call.req.get_file_value("foto").content, kind);
+    const MultipartForm form = upload_form(call.req);
+    const std::int64_t orquidea_id = upload_target(form);
+    const std::string_view bytes = form.get("foto").content;
+    const ImageKind kind = checked_photo(bytes, form.has("foto"));
+    if (!orquidea_exists(call.db, orquidea_id))
+        orquidea_missing(orquidea_id);
+    const std::string file_path = store_photo(call, bytes, kind);
     try {
         call.db.prepare("INSERT INTO fotos(orquidea_id, file_path, content_type) VALUES(?1, ?2, ?3)")
             .bind_all(orquidea_id, file_path, kind.mime_type)
             .run();
     } catch (const db::Error &) {
-        // The entry may have been deleted meanwhile; keep no file without a record.
+        // The entry may have been deleted meanwhile, or the disk filled: keep no file without a record.
         remove_stored_files(call.app.paths.uploads(), {file_path});
-        if (!orquidea_exists(call.db, orquidea_id)) {
-            throw ApiError(404, "No existe la orquídea con id " + std::to_string(orquidea_id) + ".");
-        }
+        if (!orquidea_exists(call.db, orquidea_id))
+            orquidea_missing(orquidea_id);
         throw;
     }
     return Json{{"ok", true}, {"id", call.db.last_insert_id()}, {"file_path", file_path}};
@@ -89,18 +115,40 @@ Json remove_foto(Call &call, std::int64_t id)
     return Json{{"ok", true}};
 }
 
+void answer_unsatisfiable(Response &res, std::uint64_t size)
+{
+    reply_error(res, 416, "El rango solicitado no está disponible.");
+    res.set_header("Content-Range", "bytes */" + std::to_string(size));
+}
+
 Json serve_photo_file(Call &call)
 {
-    const std::string name = call.req.matches.size() > 1 ? call.req.matches[1].str() : std::string();
+    const std::string name = call.req.matches.size() > 1 ? call.req.matches[1] : std::string();
     const auto mime = mime_type_of_stored_name(name);
-    auto bytes = read_stored_file(call.app.paths.uploads(), name);
-    if (!mime || !bytes)
+    const std::filesystem::path file = call.app.paths.uploads() / name;
+    struct stat info
+    {
+    };
+    if (!mime || ::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         throw ApiError(404, "No existe la imagen solicitada.");
+    const auto size = static_cast<std::uint64_t>(info.st_size);
     // Stored names are random and never reused, so a copy can be kept for good.
     call.res.set_header("Cache-Control", "public, max-age=31536000, immutable");
     call.res.set_header("X-Content-Type-Options", "nosniff");
-    call.res.status = 200;
-    call.res.set_content(*bytes, std::string(*mime));
+    call.res.set_header("Accept-Ranges", "bytes");
+    const ByteRange range = ByteRange::from_header(call.req.get_header_value("Range"), size);
+    if (range.kind == ByteRange::Kind::Unsatisfiable) {
+        answer_unsatisfiable(call.res, size);
+        return Json(Json::value_t::discarded);
+    }
+    call.res.status = range.kind == ByteRange::Kind::Slice ? 206 : 200;
+    if (range.kind == ByteRange::Kind::Slice) {
+        call.res.set_header("Content-Range", "bytes " + std::to_string(range.offset) + "-" +
+                                                 std::to_string(range.offset + range.length - 1) + "/" +
+                                                 std::to_string(size));
+    }
+    call.res.set_header("Content-Type", *mime);
+    call.res.file = FileSlice{file, range.offset, range.length};
     return Json(Json::value_t::discarded);
 }
 
@@ -109,7 +157,7 @@ Json serve_photo_file(Call &call)
 void add_fotos_routes(Router &router)
 {
     router.get("orquidea_fotos_list.php", list_fotos);
-    router.admin_post("orquidea_upload_foto.php", upload_foto);
+    router.admin_post("orquidea_upload_foto.php", upload_foto, {.body_limit = kMaxUploadBodyBytes});
     router.admin_post("orquidea_foto_delete.php", [](Call &call) {
         return remove_foto(call, require_id(parse_json_body(call.req), "id"));
     });

@@ -16,7 +16,7 @@ struct PostFields
 
 PostFields read_post(const Json &body)
 {
-    return {require_text(body, "titulo", 300), require_raw_text(body, "body_html", kMaxBodyHtml),
+    return {require_text(body, "titulo", 300), require_line(body, "body_html", kMaxBodyHtml, Lines::Multiple),
             require_date(body, "publicado_at")};
 }
 

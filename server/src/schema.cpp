@@ -78,7 +78,7 @@ void create_schema(db::Database &db)
     db::Transaction tx(db);
     db.exec(kFixedTables);
     db.exec(entries_table());
-    db.exec("PRAGMA user_version = 1;");
+    db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";");
     tx.commit();
 }
 

@@ -16,5 +16,7 @@ void put_setting(db::Database &db, std::string_view key, std::string_view value)
 [[nodiscard]] std::optional<std::string> get_setting(db::Database &db, std::string_view key);
 
 inline constexpr std::string_view kMasterPasswordSetting = "master_password_hash";
+/// PRAGMA user_version of the tables create_schema() makes.
+inline constexpr int kSchemaVersion = 1;
 
 } // namespace zefa

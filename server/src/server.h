@@ -2,27 +2,37 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app_context.h"
-
-namespace httplib {
-class SSLServer;
-}
+#include "http_server.h"
 
 namespace zefa {
+
+class AccessLog;
+class ApiService;
+class Router;
 
 struct ServeOptions
 {
     std::filesystem::path data_dir;
-    std::size_t worker_threads = 48;
+    std::size_t worker_threads = 8;
     Clock clock = [] { return std::chrono::system_clock::now(); };
     PasswordCost password_cost = PasswordCost::interactive();
-    LoginThrottle::Policy throttle_policy{};
+    ThrottlePolicies throttle{};
+    HttpLimits limits{};
+    /// A certificate chain and key of the host's own (an ACME client's, a society CA's); the
+    /// data folder's generated pair when absent.
+    std::optional<TlsFiles> tls;
+    /// Where the access log goes; none when null.
+    std::ostream *access_log = nullptr;
 };
 
-/// The HTTPS server over one data folder: /api/... and /uploads/<photo>.
+/// The HTTPS server over one data folder: /api/... and /uploads/<photo>. The constructor checks
+/// the folder first and throws std::runtime_error with a message for the operator.
 class ZefaServer
 {
 public:
@@ -40,10 +50,11 @@ public:
     [[nodiscard]] AppContext &context() { return *m_app; }
 
 private:
-    void add_routes();
-
     std::unique_ptr<AppContext> m_app;
-    std::unique_ptr<httplib::SSLServer> m_http;
+    std::unique_ptr<Router> m_router;
+    std::unique_ptr<ApiService> m_service;
+    std::unique_ptr<AccessLog> m_log;
+    std::unique_ptr<HttpServer> m_http;
 };
 
 } // namespace zefa

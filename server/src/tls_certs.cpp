@@ -1,5 +1,7 @@
 #include "tls_certs.h"
 
+#include <arpa/inet.h>
+
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
@@ -12,6 +14,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zefa {
 
@@ -104,6 +107,8 @@ void write_pem(const std::filesystem::path &path, mode_t mode, const auto &write
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     check(fd >= 0, "cannot create file");
+    // The mode asked for, whatever the process's umask: certificates are public, the key is not.
+    check(::fchmod(fd, mode) == 0, "cannot set the file's mode");
     const std::unique_ptr<std::FILE, FileClose> file(::fdopen(fd, "w"));
     if (!file)
         ::close(fd);
@@ -111,10 +116,56 @@ void write_pem(const std::filesystem::path &path, mode_t mode, const auto &write
     check(writer(file.get()) == 1, "cannot write PEM");
 }
 
+bool is_ip_address(const std::string &name)
+{
+    unsigned char buffer[16];
+    return inet_pton(AF_INET, name.c_str(), buffer) == 1 || inet_pton(AF_INET6, name.c_str(), buffer) == 1;
+}
+
+std::string subject_alt_names(const std::vector<std::string> &hostnames)
+{
+    std::string names = "IP:127.0.0.1,DNS:localhost";
+    for (const auto &name : hostnames) {
+        if (name == "127.0.0.1" || name == "localhost")
+            continue;
+        if (!is_valid_hostname(name))
+            throw std::runtime_error("not a host name or IP address: " + name);
+        names += (is_ip_address(name) ? ",IP:" : ",DNS:") + name;
+    }
+    return names;
+}
+
 } // namespace
 
-void create_tls_files(const DataPaths &paths)
+bool is_valid_hostname(const std::string &name)
 {
+    if (is_ip_address(name))
+        return true;
+    if (name.empty() || name.size() > 253 || name.front() == '.' || name.back() == '.')
+        return false;
+    std::size_t label = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '.') {
+            if (label == 0 || name[i - 1] == '-')
+                return false;
+            label = 0;
+            continue;
+        }
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        // A leading "*." names every host of a domain.
+        const bool wildcard = c == '*' && i == 0 && name.size() > 2 && name[1] == '.';
+        if (!letter && !wildcard && !(c == '-' && label > 0))
+            return false;
+        if (++label > 63)
+            return false;
+    }
+    return name.back() != '-';
+}
+
+void create_tls_files(const DataPaths &paths, const std::vector<std::string> &hostnames)
+{
+    const std::string alt_names = subject_alt_names(hostnames);
     const Key ca_key = new_key();
     const Cert ca = new_certificate(ca_key.get(), "ZEFA local certificate authority", kCaValidDays);
     check(X509_set_issuer_name(ca.get(), X509_get_subject_name(ca.get())) == 1, "issuer");
@@ -129,7 +180,7 @@ void create_tls_files(const DataPaths &paths)
     add_extension(server.get(), ca.get(), NID_basic_constraints, "critical,CA:FALSE");
     add_extension(server.get(), ca.get(), NID_key_usage, "critical,digitalSignature");
     add_extension(server.get(), ca.get(), NID_ext_key_usage, "serverAuth");
-    add_extension(server.get(), ca.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+    add_extension(server.get(), ca.get(), NID_subject_alt_name, alt_names.c_str());
     add_extension(server.get(), ca.get(), NID_subject_key_identifier, "hash");
     add_extension(server.get(), ca.get(), NID_authority_key_identifier, "keyid:always");
     check(X509_sign(server.get(), ca_key.get(), EVP_sha256()) > 0, "signing the server certificate");

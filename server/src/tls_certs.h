@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "data_paths.h"
 
 namespace zefa {
@@ -8,6 +11,10 @@ namespace zefa {
 /// localhost signed by it (server-cert.pem, server-key.pem). The authority's private key is
 /// used once and never written, so no other certificate can be made that clients trusting
 /// ca.pem would accept.
-void create_tls_files(const DataPaths &paths);
+/// The certificate also names each of the hostnames (DNS names, or IP addresses).
+void create_tls_files(const DataPaths &paths, const std::vector<std::string> &hostnames = {});
+
+/// A DNS name (letters, digits, hyphens, dots; "*." in front allowed) or an IP address.
+[[nodiscard]] bool is_valid_hostname(const std::string &name);
 
 } // namespace zefa

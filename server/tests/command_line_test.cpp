@@ -11,7 +11,7 @@
 #include <random>
 #include <regex>
 
-#include <httplib.h>
+#include "tls_client.h"
 
 namespace {
 
@@ -83,12 +83,8 @@ TEST_F(CommandLine, InitThenServeOnAFreePortAndStopOnSigterm)
     const int port = std::stoi(match[1].str());
     EXPECT_NE(port, 0);
 
-    httplib::SSLClient client("127.0.0.1", port);
-    client.set_ca_cert_path((dir / "ca.pem").c_str());
-    client.enable_server_certificate_verification(true);
-    const auto reply = client.Get("/api/eventos_list.php");
-    ASSERT_TRUE(reply) << httplib::to_string(reply.error());
-    EXPECT_EQ(reply->status, 200);
+    zefa::test::TlsClient client(port, dir / "ca.pem");
+    EXPECT_EQ(client.request("GET", "/api/eventos_list.php").status, 200);
 
     ::kill(child, SIGTERM);
     int status = 0;
@@ -100,6 +96,38 @@ TEST_F(CommandLine, InitThenServeOnAFreePortAndStopOnSigterm)
         rest.push_back(c);
     EXPECT_EQ(rest, "") << "the listening line is the only output";
     ::close(out[0]);
+}
+
+TEST_F(CommandLine, HostnamesCertificateOptionsAndBackup)
+{
+    const CommandResult init = run(init_command(" --hostname zefa.example.org --hostname 192.0.2.7"));
+    ASSERT_EQ(init.exit_code, 0) << init.output;
+    const CommandResult names =
+        run("openssl x509 -noout -ext subjectAltName -in " + (dir / "server-cert.pem").string());
+    for (const char *name :
+         {"IP Address:127.0.0.1", "DNS:localhost", "DNS:zefa.example.org", "IP Address:192.0.2.7"})
+        EXPECT_NE(names.output.find(name), std::string::npos) << names.output;
+    const CommandResult bad = run(init_command(" --hostname 'bad,DNS:evil.example'"));
+    EXPECT_EQ(bad.exit_code, 1);
+    EXPECT_NE(bad.output.find("--hostname"), std::string::npos) << bad.output;
+
+    const std::string backup = (dir.string() + "-copia.db");
+    const CommandResult copied =
+        run(std::string(ZEFA_SERVER_EXE) + " backup --data " + dir.string() + " --to " + backup);
+    EXPECT_EQ(copied.exit_code, 0) << copied.output;
+    EXPECT_TRUE(std::filesystem::exists(backup));
+    EXPECT_EQ(
+        run(std::string(ZEFA_SERVER_EXE) + " backup --data " + dir.string() + " --to " + backup).exit_code, 1)
+        << "an existing file is never overwritten";
+    std::filesystem::remove(backup);
+
+    const std::string serve =
+        std::string(ZEFA_SERVER_EXE) + " serve --data " + dir.string() + " --listen 127.0.0.1:0";
+    EXPECT_EQ(run(serve + " --cert " + (dir / "server-cert.pem").string()).exit_code, 2)
+        << "--cert needs --key";
+    const CommandResult missing = run(serve + " --cert /nonexistent/cert.pem --key /nonexistent/key.pem");
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_NE(missing.output.find("/nonexistent/cert.pem"), std::string::npos) << missing.output;
 }
 
 TEST_F(CommandLine, PasswordsAreNeverTakenFromArguments)

@@ -2,11 +2,16 @@
 // failed-login counter and the news body convention.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <vector>
 
+#include "byte_range.h"
 #include "cli.h"
+#include "idempotency_store.h"
 #include "image_files.h"
 #include "login_throttle.h"
+#include "multipart_form.h"
 #include "news_body.h"
 #include "request_fields.h"
 #include "text_fold.h"
@@ -115,6 +120,97 @@ TEST(LoginThrottle, LocksAfterRepeatedFailuresAndForgetsLater)
     throttle.record_success("login:7.7.7.7");
     throttle.record_failure("login:7.7.7.7", start);
     EXPECT_FALSE(throttle.blocked_for("login:7.7.7.7", start));
+
+    // An attempt counted up front and then forgiven (it succeeded) leaves the others counted.
+    for (int i = 0; i < 3; ++i)
+        throttle.record_failure("login:6.6.6.6", start);
+    ASSERT_TRUE(throttle.blocked_for("login:6.6.6.6", start));
+    throttle.forgive("login:6.6.6.6");
+    EXPECT_FALSE(throttle.blocked_for("login:6.6.6.6", start));
+    throttle.record_failure("login:6.6.6.6", start);
+    EXPECT_TRUE(throttle.blocked_for("login:6.6.6.6", start));
+}
+
+TEST(ByteRange, ServesAtMostOneRange)
+{
+    using Kind = ByteRange::Kind;
+    struct Case
+    {
+        std::string header;
+        Kind kind;
+        std::uint64_t offset;
+        std::uint64_t length;
+    };
+    const Case cases[] = {
+        {"", Kind::Whole, 0, 1000},
+        {"bytes=0-9", Kind::Slice, 0, 10},
+        {"BYTES=10-", Kind::Slice, 10, 990},
+        {"bytes=-100", Kind::Slice, 900, 100},
+        {"bytes=-5000", Kind::Slice, 0, 1000},
+        {"bytes=990-5000", Kind::Slice, 990, 10},
+        {"bytes=0-,0-,0-", Kind::Whole, 0, 1000},
+        {"bytes=0-1,5-6", Kind::Whole, 0, 1000},
+        {"bytes=9-2", Kind::Whole, 0, 1000},
+        {"bytes=a-b", Kind::Whole, 0, 1000},
+        {"items=0-9", Kind::Whole, 0, 1000},
+        {"bytes=1000-", Kind::Unsatisfiable, 0, 0},
+        {"bytes=-0", Kind::Unsatisfiable, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.header);
+        const ByteRange range = ByteRange::from_header(c.header, 1000);
+        EXPECT_EQ(range.kind, c.kind);
+        EXPECT_EQ(range.offset, c.offset);
+        EXPECT_EQ(range.length, c.length);
+    }
+}
+
+TEST(MultipartForm, ReadsNamedPartsAndRefusesBrokenBodies)
+{
+    const std::string body = "--b0\r\nContent-Disposition: form-data; name=\"orquidea_id\"\r\n\r\n12\r\n"
+                             "--b0\r\nContent-Disposition: form-data; name=\"foto\"; filename=\"a.png\"\r\n"
+                             "Content-Type: image/png\r\n\r\n\x89PNG\r\n--b\r\n--b0--\r\n";
+    const auto form = MultipartForm::parse("multipart/form-data; boundary=\"b0\"", body);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->get("orquidea_id").content, "12");
+    EXPECT_EQ(form->get("foto").filename, "a.png");
+    EXPECT_EQ(form->get("foto").content, "\x89PNG\r\n--b") << "a near-boundary inside the content stays";
+    EXPECT_FALSE(form->has("otro"));
+    EXPECT_FALSE(MultipartForm::parse("application/json", body));
+    EXPECT_FALSE(MultipartForm::parse("multipart/form-data", body)) << "no boundary";
+    EXPECT_FALSE(MultipartForm::parse("multipart/form-data; boundary=b0", body.substr(0, body.size() - 12)));
+}
+
+TEST(IdempotencyStore, RepeatsTheFirstAnswerAndHoldsDuplicatesUntilItIsKnown)
+{
+    IdempotencyStore store(
+        IdempotencyStore::Policy{std::chrono::hours(24), 2, 1024, std::chrono::seconds(10)});
+    const auto now = std::chrono::system_clock::time_point{} + std::chrono::hours(1000);
+    ASSERT_EQ(store.claim("k1", "body-a", now).outcome, IdempotencyStore::Outcome::Fresh);
+
+    std::optional<IdempotencyStore::Claim> duplicate;
+    std::thread waiter([&] { duplicate = store.claim("k1", "body-a", now); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    store.complete("k1", {200, "application/json", R"({"id":7})"}, now);
+    waiter.join();
+    ASSERT_EQ(duplicate->outcome, IdempotencyStore::Outcome::Replay) << "the duplicate waited for the first";
+    EXPECT_EQ(duplicate->answer->body, R"({"id":7})");
+    EXPECT_EQ(store.claim("k1", "body-b", now).outcome, IdempotencyStore::Outcome::Mismatch);
+
+    // Answers that may change when tried again are not kept.
+    ASSERT_EQ(store.claim("k2", "x", now).outcome, IdempotencyStore::Outcome::Fresh);
+    store.complete("k2", {503, "application/json", "{}"}, now);
+    EXPECT_EQ(store.claim("k2", "x", now).outcome, IdempotencyStore::Outcome::Fresh);
+    store.abandon("k2");
+
+    // Bounded: the oldest finished answer makes room; keys still running are never dropped.
+    ASSERT_EQ(store.claim("k3", "x", now).outcome, IdempotencyStore::Outcome::Fresh);
+    ASSERT_EQ(store.claim("k4", "x", now).outcome, IdempotencyStore::Outcome::Fresh);
+    EXPECT_EQ(store.claim("k1", "body-a", now).outcome, IdempotencyStore::Outcome::Full);
+    store.complete("k3", {200, "application/json", "{}"}, now);
+    store.complete("k4", {200, "application/json", "{}"}, now);
+    // A day later every key is forgotten.
+    EXPECT_EQ(store.claim("k3", "x", now + std::chrono::hours(25)).outcome, IdempotencyStore::Outcome::Fresh);
 }
 
 TEST(NewsBody, FollowsTheAuthorImageParagraphBlocks)

@@ -71,12 +71,14 @@ TEST_F(Security, EveryAdministratorRouteNeedsAValidToken)
 
 TEST_F(Security, EitherHeaderCarriesTheToken)
 {
-    const std::string token = server->login();
+    const std::string token = server->unlocked_login();
     const auto cli = server->client();
-    EXPECT_EQ(cli->Get("/api/admin_users_list.php", {{"X-Auth-Token", token}})->status, 200);
-    EXPECT_EQ(cli->Get("/api/admin_users_list.php", {{"Authorization", "Bearer " + token}})->status, 200);
-    EXPECT_EQ(cli->Get("/api/admin_users_list.php", {{"Authorization", "Bearer "}})->status, 401);
-    EXPECT_EQ(cli->Get("/api/admin_users_list.php", {{"Authorization", "Basic " + token}})->status, 401);
+    EXPECT_EQ(cli->request("GET", "/api/admin_users_list.php", {{"X-Auth-Token", token}}).status, 200);
+    EXPECT_EQ(cli->request("GET", "/api/admin_users_list.php", {{"Authorization", "Bearer " + token}}).status,
+              200);
+    EXPECT_EQ(cli->request("GET", "/api/admin_users_list.php", {{"Authorization", "Bearer "}}).status, 401);
+    EXPECT_EQ(cli->request("GET", "/api/admin_users_list.php", {{"Authorization", "Basic " + token}}).status,
+              401);
 }
 
 TEST_F(Security, TokensAreRandomStoredAsDigestsAndExpire)
@@ -97,9 +99,10 @@ TEST_F(Security, TokensAreRandomStoredAsDigestsAndExpire)
         EXPECT_EQ(rows, 2);
     }
     server->advance_clock(std::chrono::hours(11));
-    EXPECT_EQ(server->get("/api/admin_users_list.php", first).status, 200);
+    EXPECT_EQ(server->get("/api/eventos_list.php", first).status, 200);
+    EXPECT_NE(server->post("/api/eventos_create.php", Json::object(), first).status, 401);
     server->advance_clock(std::chrono::hours(2));
-    expect_refusal(server->get("/api/admin_users_list.php", first), 401);
+    expect_refusal(server->post("/api/eventos_create.php", Json::object(), first), 401);
 }
 
 TEST_F(Security, LoginAnswersTokenOnlyForRightCredentials)

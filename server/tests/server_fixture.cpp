@@ -19,26 +19,12 @@ std::filesystem::path fresh_dir()
     return std::filesystem::temp_directory_path() / name;
 }
 
-Reply to_reply(const httplib::Result &result)
+HeaderList auth_headers(const std::optional<std::string> &token)
 {
-    Reply reply;
-    if (!result) {
-        ADD_FAILURE() << "request failed: " << httplib::to_string(result.error());
-        return reply;
-    }
-    reply.status = result->status;
-    reply.raw = result->body;
-    reply.headers = result->headers;
-    reply.body = Json::parse(result->body, nullptr, false);
-    return reply;
-}
-
-httplib::Headers auth_headers(const std::optional<std::string> &token)
-{
-    httplib::Headers headers;
+    HeaderList headers;
     if (token) {
-        headers.emplace("Authorization", "Bearer " + *token);
-        headers.emplace("X-Auth-Token", *token);
+        headers.emplace_back("Authorization", "Bearer " + *token);
+        headers.emplace_back("X-Auth-Token", *token);
     }
     return headers;
 }
@@ -51,20 +37,7 @@ std::string lower(std::string text)
 
 } // namespace
 
-std::string Reply::header(const std::string &name) const
-{
-    const auto it = headers.find(name);
-    return it == headers.end() ? std::string() : it->second;
-}
-
-std::string Reply::error() const
-{
-    if (!body.is_object() || !body.contains("error") || !body["error"].is_string())
-        return {};
-    return body["error"].get<std::string>();
-}
-
-ServerFixture::ServerFixture(bool demo) : m_dir(fresh_dir())
+ServerFixture::ServerFixture(bool demo, const Tuning &tune) : m_dir(fresh_dir())
 {
     InitOptions init;
     init.data_dir = m_dir;
@@ -80,6 +53,8 @@ ServerFixture::ServerFixture(bool demo) : m_dir(fresh_dir())
     serve.worker_threads = 16;
     serve.password_cost = PasswordCost::minimal();
     serve.clock = [this] { return std::chrono::system_clock::now() + std::chrono::seconds(m_offset.load()); };
+    if (tune)
+        tune(serve);
     m_server = std::make_unique<ZefaServer>(serve);
     m_port = m_server->bind("127.0.0.1", 0);
     m_thread = std::thread([this] { m_server->run(); });
@@ -90,42 +65,37 @@ ServerFixture::ServerFixture(bool demo) : m_dir(fresh_dir())
 
 ServerFixture::~ServerFixture()
 {
-    m_server->stop();
-    m_thread.join();
+    stop();
     std::error_code ignored;
     std::filesystem::remove_all(m_dir, ignored);
 }
 
-std::unique_ptr<httplib::SSLClient> ServerFixture::client() const
+void ServerFixture::stop()
 {
-    auto cli = std::make_unique<httplib::SSLClient>("127.0.0.1", m_port);
-    cli->set_ca_cert_path((m_dir / "ca.pem").c_str());
-    cli->enable_server_certificate_verification(true);
-    cli->set_read_timeout(30, 0);
-    // Paths are sent exactly as written, "+" for a space included, as the desktop client does.
-    cli->set_url_encode(false);
-    return cli;
+    if (!m_thread.joinable())
+        return;
+    m_server->stop();
+    m_thread.join();
+}
+
+std::unique_ptr<TlsClient> ServerFixture::client(const std::string &local_address) const
+{
+    return std::make_unique<TlsClient>(m_port, m_dir / "ca.pem", local_address);
 }
 
 Reply ServerFixture::get(const std::string &path, const std::optional<std::string> &token) const
 {
-    return to_reply(client()->Get(path.c_str(), auth_headers(token)));
+    return client()->request("GET", path, auth_headers(token));
 }
 
 Reply ServerFixture::send(const std::string &method, const std::string &path, const std::string &body,
-                          const std::optional<std::string> &token, const std::string &content_type) const
+                          const std::optional<std::string> &token, const std::string &content_type,
+                          const HeaderList &extra) const
 {
-    const auto cli = client();
-    const auto headers = auth_headers(token);
-    if (method == "POST")
-        return to_reply(cli->Post(path.c_str(), headers, body, content_type.c_str()));
-    if (method == "PUT")
-        return to_reply(cli->Put(path.c_str(), headers, body, content_type.c_str()));
-    if (method == "PATCH")
-        return to_reply(cli->Patch(path.c_str(), headers, body, content_type.c_str()));
-    if (method == "DELETE")
-        return to_reply(cli->Delete(path.c_str(), headers, body, content_type.c_str()));
-    return to_reply(cli->Get(path.c_str(), headers));
+    HeaderList headers = auth_headers(token);
+    headers.emplace_back("Content-Type", content_type);
+    headers.insert(headers.end(), extra.begin(), extra.end());
+    return client()->request(method, path, headers, body);
 }
 
 Reply ServerFixture::post(const std::string &path, const Json &body,
@@ -134,14 +104,31 @@ Reply ServerFixture::post(const std::string &path, const Json &body,
     return send("POST", path, body.dump(), token);
 }
 
-Reply ServerFixture::upload(const std::string &token, const std::string &orquidea_id,
-                            const std::string &bytes, const std::string &filename) const
+std::pair<std::string, std::string> upload_body(const std::string &orquidea_id, const std::string &bytes,
+                                                const std::string &filename)
 {
-    const httplib::MultipartFormDataItems items{
-        {"orquidea_id", orquidea_id, "", ""},
-        {"foto", bytes, filename, "application/octet-stream"},
-    };
-    return to_reply(client()->Post("/api/orquidea_upload_foto.php", auth_headers(token), items));
+    const std::string boundary = "zefa-test-boundary-7f3a";
+    std::string body =
+        "--" + boundary + "\r\nContent-Disposition: form-data; name=\"orquidea_id\"\r\n\r\n" + orquidea_id +
+        "\r\n--" + boundary + "\r\nContent-Disposition: form-data; name=\"foto\"; filename=\"" + filename +
+        "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + bytes + "\r\n--" + boundary + "--\r\n";
+    return {body, "multipart/form-data; boundary=" + boundary};
+}
+
+Reply ServerFixture::upload(const std::string &token, const std::string &orquidea_id,
+                            const std::string &bytes, const std::string &filename,
+                            const HeaderList &extra) const
+{
+    const auto [body, content_type] = upload_body(orquidea_id, bytes, filename);
+    return send("POST", "/api/orquidea_upload_foto.php", body, token, content_type, extra);
+}
+
+std::string ServerFixture::unlocked_login() const
+{
+    const std::string token = login();
+    const Reply unlocked = post("/api/admin_master_check.php", {{"password", kMasterPassword}}, token);
+    EXPECT_EQ(unlocked.status, 200) << unlocked.raw;
+    return token;
 }
 
 std::string ServerFixture::login(const std::string &email, const std::string &password) const

@@ -8,26 +8,14 @@
 #include <string>
 #include <thread>
 
-#include <httplib.h>
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "server.h"
+#include "tls_client.h"
 
 namespace zefa::test {
-
-using Json = nlohmann::json;
-
-/// An answer as the tests look at it.
-struct Reply
-{
-    int status = 0;
-    Json body; ///< discarded when the body is not JSON
-    std::string raw;
-    httplib::Headers headers;
-
-    [[nodiscard]] std::string header(const std::string &name) const;
-    [[nodiscard]] std::string error() const;
-};
 
 /// A real zefa-server over a fresh data folder, on a free loopback port, reached over TLS with
 /// the folder's own CA. Its clock can be moved forward to expire sessions and lockouts.
@@ -38,7 +26,9 @@ public:
     static constexpr const char *kAdminPassword = "clave-admin-1";
     static constexpr const char *kMasterPassword = "clave-maestra-1";
 
-    explicit ServerFixture(bool demo = false);
+    using Tuning = std::function<void(ServeOptions &)>;
+
+    explicit ServerFixture(bool demo = false, const Tuning &tune = {});
     ~ServerFixture();
     ServerFixture(const ServerFixture &) = delete;
     ServerFixture &operator=(const ServerFixture &) = delete;
@@ -47,11 +37,15 @@ public:
                             const std::optional<std::string> &token = std::nullopt) const;
     [[nodiscard]] Reply send(const std::string &method, const std::string &path, const std::string &body,
                              const std::optional<std::string> &token = std::nullopt,
-                             const std::string &content_type = "application/json") const;
+                             const std::string &content_type = "application/json",
+                             const HeaderList &extra = {}) const;
     [[nodiscard]] Reply post(const std::string &path, const Json &body,
                              const std::optional<std::string> &token = std::nullopt) const;
     [[nodiscard]] Reply upload(const std::string &token, const std::string &orquidea_id,
-                               const std::string &bytes, const std::string &filename = "foto.jpg") const;
+                               const std::string &bytes, const std::string &filename = "foto.jpg",
+                               const HeaderList &extra = {}) const;
+    /// Signs in and passes the master password check: a session that may manage accounts.
+    [[nodiscard]] std::string unlocked_login() const;
 
     /// Logs in (the fixture's administrator by default) and returns the token.
     [[nodiscard]] std::string login(const std::string &email = kAdminEmail,
@@ -61,7 +55,10 @@ public:
 
     [[nodiscard]] const std::filesystem::path &data_dir() const { return m_dir; }
     [[nodiscard]] int port() const { return m_port; }
-    [[nodiscard]] std::unique_ptr<httplib::SSLClient> client() const;
+    /// A new connection, from the given loopback address.
+    [[nodiscard]] std::unique_ptr<TlsClient> client(const std::string &local_address = "127.0.0.1") const;
+    /// Stops the server and waits for its loop to end.
+    void stop();
 
 private:
     std::filesystem::path m_dir;
@@ -75,6 +72,10 @@ private:
 /// a message the client shows as it is, so it must not contain the words that the client
 /// reads as an expired session ("inv", "expirado", "no autorizado").
 void expect_refusal(const Reply &reply, int status);
+
+/// The multipart/form-data body of a photo upload, and its content type.
+std::pair<std::string, std::string> upload_body(const std::string &orquidea_id, const std::string &bytes,
+                                                const std::string &filename);
 
 /// Bytes that start like an image of each kind.
 std::string tiny_png();

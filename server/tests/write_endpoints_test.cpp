@@ -16,7 +16,7 @@ protected:
     static void SetUpTestSuite()
     {
         server = std::make_unique<ServerFixture>();
-        token = server->login();
+        token = server->unlocked_login();
     }
     static void TearDownTestSuite() { server.reset(); }
 

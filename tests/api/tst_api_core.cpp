@@ -63,7 +63,8 @@ private Q_SLOTS:
             << 400 << json << QByteArray(R"({"mensaje":"x"})") << "Error desconocido";
         QTest::newRow("error null") << 400 << json << QByteArray(R"({"error":null})") << "Error desconocido";
         QTest::newRow("error number") << 400 << json << QByteArray(R"({"error":42})") << "42";
-        QTest::newRow("error fraction, shortest form") << 400 << json << QByteArray(R"({"error":0.1})") << "0.1";
+        QTest::newRow("error fraction, shortest form")
+            << 400 << json << QByteArray(R"({"error":0.1})") << "0.1";
         QTest::newRow("error small number, no exponent")
             << 400 << json << QByteArray(R"({"error":-2.5e-7})") << "-0.00000025";
         QTest::newRow("error flag") << 409 << json << QByteArray(R"({"error":false})") << "false";

@@ -209,6 +209,23 @@ private Q_SLOTS:
         QCOMPARE(loader.diskCache().totalBytes(), 0);
     }
 
+    void keepsAndSendsNoCookies()
+    {
+        QTemporaryDir dir;
+        ThumbnailLoader loader(settingsIn(dir.path()));
+        ScriptedResponse first{200, {{"Content-Type", "image/jpeg"}}, photoJpeg(40, 30)};
+        first.headers.append(
+            qMakePair(QByteArray("Set-Cookie"), QByteArray("visita=1; Path=/; Max-Age=3600")));
+        m_server.enqueue({first, ScriptedResponse{200, {{"Content-Type", "image/jpeg"}}, photoJpeg(40, 30)}});
+        const auto a = load(loader, photoUrl("a.jpg"), 300);
+        QTRY_VERIFY(isDone(a));
+        const auto b = load(loader, photoUrl("b.jpg"), 300);
+        QTRY_VERIFY(isDone(b));
+        loader.waitForWorkers();
+        QCOMPARE(m_server.requests().size(), 2);
+        QVERIFY(!m_server.requests().at(1).headers.contains("cookie"));
+    }
+
     void diskCacheEvictsTheLeastRecentlyUsed()
     {
         QTemporaryDir dir;

@@ -111,6 +111,7 @@ void TestServer::acceptConnection()
         }
         socket->setParent(this);
         connect(socket, &QSslSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        connect(socket, &QSslSocket::disconnected, this, &TestServer::connectionClosed);
         connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
         readFrom(socket);
     }

@@ -66,6 +66,8 @@ public:
 
 Q_SIGNALS:
     void requestReceived();
+    /// A client's connection ended (after the server's answer, or closed by the client before it).
+    void connectionClosed();
 
 private:
     void acceptConnection();

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "header_fields.h"
+
+namespace zefa {
+
+/// A part of a file sent as the body, read from disk while it is written out.
+struct FileSlice
+{
+    std::filesystem::path path;
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+};
+
+/// One answer: status, header fields and either a text body or a slice of a file.
+struct Response
+{
+    int status = 200;
+    HeaderFields headers;
+    std::string body;
+    std::optional<FileSlice> file;
+    /// Ends the connection after this answer (a body that was not read, a protocol fault).
+    bool close = false;
+
+    void set_header(std::string_view name, std::string_view value) { headers.set(name, value); }
+    [[nodiscard]] bool has_header(std::string_view name) const { return headers.contains(name); }
+    void set_content(std::string text, std::string_view content_type)
+    {
+        body = std::move(text);
+        file.reset();
+        headers.set("Content-Type", content_type);
+    }
+    [[nodiscard]] std::uint64_t body_size() const { return file ? file->length : body.size(); }
+};
+
+} // namespace zefa
