@@ -42,7 +42,7 @@ Item {
         bottomMargin: 120
         leftMargin: root.margin
         rightMargin: root.margin
-        model: root.load.hasValue ? root.screenState.orquideaRows : []
+        model: root.screenState.orquideaRows
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
         Accessible.role: Accessible.List
@@ -51,14 +51,15 @@ Item {
         delegate: ItemDelegate {
             id: row
 
-            required property var modelData
+            required property string title
+            required property string subtitle
             required property int index
 
             width: ListView.view.width - list.leftMargin - list.rightMargin
             topPadding: root.wide ? 12 : 8
             bottomPadding: root.wide ? 12 : 8
             focusPolicy: Qt.StrongFocus
-            Accessible.name: modelData.title + (modelData.subtitle !== "" ? ", " + modelData.subtitle : "")
+            Accessible.name: title + (subtitle !== "" ? ", " + subtitle : "")
             onClicked: root.screenState.openOrquidea(index)
 
             contentItem: RowLayout {
@@ -70,7 +71,7 @@ Item {
 
                     Label {
                         Layout.fillWidth: true
-                        text: row.modelData.title
+                        text: row.title
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         maximumLineCount: 2
@@ -82,8 +83,8 @@ Item {
 
                     Label {
                         Layout.fillWidth: true
-                        visible: row.modelData.subtitle !== ""
-                        text: row.modelData.subtitle
+                        visible: row.subtitle !== ""
+                        text: row.subtitle
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         maximumLineCount: 2

@@ -5,28 +5,16 @@ import QtQuick.Controls.Material
 import Zefa
 import Zefa.Core
 
-// The administrator's floating button of the events tab: a new exhibition (years and a year's list),
-// "Agregar orquídea" (an exhibition), or a photo upload (an entry; busy while it runs).
+// The administrator's floating button of the events tab: a new exhibition (years and a year's list) or
+// "Agregar orquídea" (an exhibition). With an entry selected the photo grid has its own upload button.
 RoundButton {
     id: root
 
     required property EventosScreenState screenState
 
-    signal chooseFile
-
     readonly property int level: screenState.level
     readonly property bool extended: level === EventosScreenState.Evento
-    readonly property bool uploading: level === EventosScreenState.Orquidea && screenState.uploadingFoto
-    readonly property string tip: {
-        switch (level) {
-        case EventosScreenState.Evento:
-            return "Agregar orquídea";
-        case EventosScreenState.Orquidea:
-            return "Subir foto";
-        default:
-            return "Crear evento";
-        }
-    }
+    readonly property string tip: extended ? "Agregar orquídea" : "Crear evento"
 
     width: extended ? implicitWidth : 56
     implicitWidth: leftPadding + contentItem.implicitWidth + rightPadding
@@ -38,7 +26,6 @@ RoundButton {
     bottomInset: 0
     leftInset: 0
     rightInset: 0
-    enabled: !uploading
     focusPolicy: Qt.StrongFocus
     text: tip
     Material.foreground: "black"
@@ -47,18 +34,7 @@ RoundButton {
     ToolTip.delay: 600
     Accessible.name: tip
 
-    onClicked: {
-        switch (level) {
-        case EventosScreenState.Evento:
-            screenState.addOrquidea();
-            break;
-        case EventosScreenState.Orquidea:
-            root.chooseFile();
-            break;
-        default:
-            screenState.createEvento();
-        }
-    }
+    onClicked: extended ? screenState.addOrquidea() : screenState.createEvento()
 
     background: Rectangle {
         radius: root.radius
@@ -73,9 +49,8 @@ RoundButton {
 
         ZefaIcon {
             anchors.verticalCenter: parent.verticalCenter
-            glyph: root.level === EventosScreenState.Orquidea ? "add_a_photo" : "add"
+            glyph: "add"
             color: "black"
-            visible: !root.uploading
         }
 
         Label {
@@ -87,15 +62,5 @@ RoundButton {
             font.pixelSize: 15
             font.weight: Font.DemiBold
         }
-    }
-
-    BusyIndicator {
-        anchors.centerIn: parent
-        width: 24
-        height: 24
-        padding: 0
-        visible: root.uploading
-        running: visible
-        Material.accent: "black"
     }
 }

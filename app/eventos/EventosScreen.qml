@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Zefa
 import Zefa.Core
@@ -80,23 +79,17 @@ Item {
             screenState: tabState
             margin: root.margin
             wide: root.wide
+            buttonHost: root
         }
     }
 
+    // Follows the session only: also while the exhibitions load and after their load failed. With an
+    // entry selected the photo grid shows its own upload button instead.
     EventosFab {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
-        visible: AuthProvider.isAdmin && tabState.eventos.hasValue
+        visible: AuthProvider.isAdmin && tabState.level !== EventosScreenState.Orquidea
         screenState: tabState
-        onChooseFile: fileDialog.open()
-    }
-
-    FileDialog {
-        id: fileDialog
-
-        title: "Elegir foto"
-        nameFilters: ["Imágenes (*.jpg *.jpeg *.png *.webp *.gif *.bmp *.heic)", "Todos los archivos (*)"]
-        onAccepted: tabState.subirFotoOrquidea(selectedFile)
     }
 }

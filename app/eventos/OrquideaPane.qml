@@ -13,6 +13,8 @@ Item {
     required property EventosScreenState screenState
     required property real margin
     required property bool wide
+    /// Where the photo grid's floating upload button stands (the tab).
+    required property Item buttonHost
 
     readonly property bool narrow: EventosLayout.isNarrow(Window.width)
 
@@ -54,11 +56,11 @@ Item {
             }
         }
 
-        OrquideaPhotoArea {
+        FotoGrid {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            screenState: root.screenState
-            wide: root.wide
+            gridState: root.screenState.fotos
+            buttonHost: root.buttonHost
         }
     }
 }

@@ -6,10 +6,7 @@
 #include "navigation/navigator.h"
 #include "navigation/notifier.h"
 #include "records/orquidea_record.h"
-#include "fotos/photo_grid_rules.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QPointer>
 
 namespace {
@@ -26,26 +23,16 @@ QVariantMap orquideaIdProperties(qint64 id)
     return properties;
 }
 
-QVariantMap viewerProperties(const QString &url, const QString &title, std::optional<qint64> orquideaId)
-{
-    QVariantMap properties;
-    properties.insert(QStringLiteral("imageUrl"), url);
-    properties.insert(QStringLiteral("title"), title);
-    properties.insert(QStringLiteral("orquideaId"), orquideaId ? QVariant(*orquideaId) : QVariant());
-    return properties;
-}
-
-QString fotoUrl(const QJsonObject &foto)
-{
-    return Api::orquideaFotoUrl(JsonText::toText(foto.value(QStringLiteral("file_path"))));
-}
-
 } // namespace
 
-EventosScreenState::EventosScreenState(QObject *parent) : QObject(parent)
+EventosScreenState::EventosScreenState(QObject *parent)
+    : QObject(parent),
+      m_orquideaRows({QByteArrayLiteral("id"), QByteArrayLiteral("title"), QByteArrayLiteral("subtitle")}, this),
+      m_fotos(this)
 {
     connect(&m_eventos, &PendingResult::changed, this, &EventosScreenState::onEventosSettled);
-    connect(&m_orquideas, &PendingResult::changed, this, &EventosScreenState::orquideaRowsChanged);
+    connect(&m_orquideas, &PendingResult::changed, this, &EventosScreenState::onOrquideasSettled);
+    m_fotos.setEditable(true);
     reload();
 }
 
@@ -122,17 +109,20 @@ QVariantMap EventosScreenState::selectedEvento() const
     return item;
 }
 
-QVariantList EventosScreenState::orquideaRows() const
+void EventosScreenState::onOrquideasSettled()
 {
-    QVariantList list;
+    // A reload keeps the rows on screen until its result arrives; rows that stay keep their delegates.
+    if (m_orquideas.busy()) {
+        return;
+    }
+    QList<QJsonObject> rows;
     for (const QJsonValue &value : m_orquideas.value().toArray()) {
         const QJsonObject orquidea = value.toObject();
-        QVariantMap item;
-        item.insert(QStringLiteral("title"), OrquideaRecord::orquideaDisplayName(orquidea));
-        item.insert(QStringLiteral("subtitle"), EventosRules::orquideaListSubtitle(orquidea));
-        list.append(item);
+        rows.append(QJsonObject{{QStringLiteral("id"), orquidea.value(QLatin1String("id"))},
+                                {QStringLiteral("title"), OrquideaRecord::orquideaDisplayName(orquidea)},
+                                {QStringLiteral("subtitle"), EventosRules::orquideaListSubtitle(orquidea)}});
     }
-    return list;
+    m_orquideaRows.setRecords(rows);
 }
 
 QVariantMap EventosScreenState::selectedOrquidea() const
@@ -149,24 +139,6 @@ QVariantMap EventosScreenState::selectedOrquidea() const
         item.insert(QStringLiteral("pills"), EventosRules::orquideaPills(*m_selectedOrquidea));
     }
     return item;
-}
-
-QVariantList EventosScreenState::visibleFotos() const
-{
-    QVariantList list;
-    for (qsizetype i = 0; i < m_visibleFotos && i < m_fotos.size(); ++i) {
-        const QJsonObject foto = m_fotos.at(i).toObject();
-        QVariantMap item;
-        item.insert(QStringLiteral("url"), fotoUrl(foto));
-        item.insert(QStringLiteral("id"), EventosRules::idOf(foto).value_or(-1));
-        list.append(item);
-    }
-    return list;
-}
-
-QString EventosScreenState::loadMoreLabel() const
-{
-    return PhotoGridRules::loadMoreLabel(m_visibleFotos, m_fotos.size());
 }
 
 // ---- navigation between levels ---------------------------------------------------------------------------
@@ -256,17 +228,22 @@ void EventosScreenState::openOrquidea(int index)
     if (index < 0 || index >= rows.size()) {
         return;
     }
-    openOrquideaFlow(rows.at(index).toObject());
+    openOrquideaRecord(rows.at(index).toObject());
+}
+
+void EventosScreenState::openOrquideaRecord(const QJsonObject &record)
+{
+    m_selectedOrquidea = record;
+    ++m_orquideaSerial;
+    m_fotos.showEntry(EventosRules::idOf(record), OrquideaRecord::orquideaDisplayName(record));
+    Q_EMIT selectionChanged();
 }
 
 void EventosScreenState::clearOrquidea()
 {
     ++m_orquideaSerial;
     m_selectedOrquidea.reset();
-    m_fotos = QJsonArray();
-    m_visibleFotos = 0;
-    m_loadingFotos = false;
-    Q_EMIT fotosChanged();
+    m_fotos.clear();
 }
 
 void EventosScreenState::closeOrquidea()
@@ -274,20 +251,6 @@ void EventosScreenState::closeOrquidea()
     clearOrquidea();
     Q_EMIT selectionChanged();
     reloadOrqs();
-}
-
-void EventosScreenState::setFotos(const QJsonArray &fotos)
-{
-    m_fotos = fotos;
-    m_visibleFotos = PhotoGridRules::initialVisible(m_fotos.size());
-    m_loadingFotos = false;
-    Q_EMIT fotosChanged();
-}
-
-void EventosScreenState::loadMoreFotos()
-{
-    m_visibleFotos = PhotoGridRules::nextVisible(m_visibleFotos, m_fotos.size());
-    Q_EMIT fotosChanged();
 }
 
 void EventosScreenState::notify(const QString &message)
@@ -347,38 +310,6 @@ void EventosScreenState::showPremios()
     }
 }
 
-void EventosScreenState::openFoto(int index)
-{
-    if (!m_selectedOrquidea || index < 0 || index >= m_visibleFotos || index >= m_fotos.size()) {
-        return;
-    }
-    Navigator::instance()->open(QStringLiteral("OrquideaFotoViewerScreen"),
-                                viewerProperties(fotoUrl(m_fotos.at(index).toObject()),
-                                                 OrquideaRecord::orquideaDisplayName(*m_selectedOrquidea),
-                                                 EventosRules::idOf(*m_selectedOrquidea)));
-}
-
-void EventosScreenState::deleteFoto(int index)
-{
-    if (index >= 0 && index < m_visibleFotos && index < m_fotos.size()) {
-        deleteFotoFlow(m_fotos.at(index).toObject());
-    }
-}
-
-void EventosScreenState::subirFotoOrquidea(const QUrl &file)
-{
-    if (file.isEmpty() || !m_selectedOrquidea) {
-        return;
-    }
-    QFile input(file.isLocalFile() ? file.toLocalFile() : file.toString());
-    if (!input.open(QIODevice::ReadOnly)) {
-        notify(QStringLiteral("Error al subir foto: no se pudo leer el archivo ") +
-               QFileInfo(input).fileName());
-        return;
-    }
-    subirFotoFlow(input.readAll(), QFileInfo(input).fileName());
-}
-
 QCoro::Task<> EventosScreenState::reloadData()
 {
     reload();
@@ -387,5 +318,9 @@ QCoro::Task<> EventosScreenState::reloadData()
     co_await m_eventos.settled();
     if (self) {
         co_await m_orquideas.settled();
+    }
+    // The selected entry's photos too; like their first load, a failure shows no photos.
+    if (self) {
+        co_await m_fotos.reloadFlow();
     }
 }

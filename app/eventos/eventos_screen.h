@@ -2,12 +2,13 @@
 
 #include "api/pending_result.h"
 #include "eventos/eventos_rules.h"
+#include "fotos/foto_grid_state.h"
+#include "models/json_list_model.h"
 #include "shell/tab_hooks.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
-#include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -36,18 +37,13 @@ class EventosScreenState : public QObject, public EventosTabHooks, public Reload
     Q_PROPERTY(QVariantList yearEventos READ yearEventos NOTIFY selectionChanged)
     /// {nombre, headerLine} of the selected exhibition.
     Q_PROPERTY(QVariantMap selectedEvento READ selectedEvento NOTIFY selectionChanged)
-    /// {title, subtitle} per entry of the selected exhibition.
-    Q_PROPERTY(QVariantList orquideaRows READ orquideaRows NOTIFY orquideaRowsChanged)
+    /// The selected exhibition's entries, one row each: roles `id`, `title` (the display name) and
+    /// `subtitle` (owner and registration), in the server's order.
+    Q_PROPERTY(JsonListModel *orquideaRows READ orquideaRows CONSTANT)
     /// {displayName, ownerLine, registrationPill, pills} of the selected entry.
     Q_PROPERTY(QVariantMap selectedOrquidea READ selectedOrquidea NOTIFY selectionChanged)
-    /// {url, id} of the photos the grid shows (the first `visibleFotoCount`).
-    Q_PROPERTY(QVariantList visibleFotos READ visibleFotos NOTIFY fotosChanged)
-    Q_PROPERTY(int fotoCount READ fotoCount NOTIFY fotosChanged)
-    Q_PROPERTY(int visibleFotoCount READ visibleFotoCount NOTIFY fotosChanged)
-    /// "Cargar mas (n)", or empty when every photo is shown.
-    Q_PROPERTY(QString loadMoreLabel READ loadMoreLabel NOTIFY fotosChanged)
-    Q_PROPERTY(bool loadingFotos READ loadingFotos NOTIFY fotosChanged)
-    Q_PROPERTY(bool uploadingFoto READ uploadingFoto NOTIFY uploadingFotoChanged)
+    /// The selected entry's photo grid (empty while no entry is selected).
+    Q_PROPERTY(FotoGridState *fotos READ fotos CONSTANT)
 
 public:
     enum class Level { Years, YearEventos, Evento, Orquidea };
@@ -62,14 +58,9 @@ public:
     [[nodiscard]] int selectedYear() const { return m_selectedYear.value_or(0); }
     [[nodiscard]] QVariantList yearEventos() const;
     [[nodiscard]] QVariantMap selectedEvento() const;
-    [[nodiscard]] QVariantList orquideaRows() const;
+    [[nodiscard]] JsonListModel *orquideaRows() { return &m_orquideaRows; }
     [[nodiscard]] QVariantMap selectedOrquidea() const;
-    [[nodiscard]] QVariantList visibleFotos() const;
-    [[nodiscard]] int fotoCount() const { return int(m_fotos.size()); }
-    [[nodiscard]] int visibleFotoCount() const { return int(m_visibleFotos); }
-    [[nodiscard]] QString loadMoreLabel() const;
-    [[nodiscard]] bool loadingFotos() const { return m_loadingFotos; }
-    [[nodiscard]] bool uploadingFoto() const { return m_uploadingFoto; }
+    [[nodiscard]] FotoGridState *fotos() { return &m_fotos; }
 
     /// Back to the list of years, at once, without loading anything.
     Q_INVOKABLE void resetToRoot() override;
@@ -89,7 +80,6 @@ public:
     /// Opens the entry at `index` of `orquideaRows`.
     Q_INVOKABLE void openOrquidea(int index);
     Q_INVOKABLE void closeOrquidea();
-    Q_INVOKABLE void loadMoreFotos();
 
     // Actions, each finished asynchronously ----------------------------------------------------------
     Q_INVOKABLE void createEvento();
@@ -100,11 +90,6 @@ public:
     Q_INVOKABLE void deleteSelectedOrquidea();
     Q_INVOKABLE void showInfo();
     Q_INVOKABLE void showPremios();
-    /// Opens the photo at `index` of `visibleFotos` in the viewer.
-    Q_INVOKABLE void openFoto(int index);
-    Q_INVOKABLE void deleteFoto(int index);
-    /// Uploads the file the user chose (a local file address); an empty address means nothing was chosen.
-    Q_INVOKABLE void subirFotoOrquidea(const QUrl &file);
 
     // The same actions, awaitable (tests) --------------------------------------------------------------
     QCoro::Task<> createEventoFlow();
@@ -113,21 +98,15 @@ public:
     QCoro::Task<> addOrquideaFlow();
     QCoro::Task<> editOrquideaFlow();
     QCoro::Task<> deleteSelectedOrquideaFlow();
-    QCoro::Task<> openOrquideaFlow(QJsonObject record);
-    QCoro::Task<> deleteFotoFlow(QJsonObject foto);
-    QCoro::Task<> subirFotoFlow(QByteArray bytes, QString fileName);
 
 Q_SIGNALS:
     void selectionChanged();
     void yearsChanged();
-    void orquideaRowsChanged();
-    void fotosChanged();
-    void uploadingFotoChanged();
 
 private:
     void onEventosSettled();
-    void setFotos(const QJsonArray &fotos);
-    void setUploading(bool uploading);
+    void onOrquideasSettled();
+    void openOrquideaRecord(const QJsonObject &record);
     void clearOrquidea();
     [[nodiscard]] std::optional<EventosRules::YearGroup> selectedGroup() const;
     QCoro::Task<> refreshSelectedEventoFromApi();
@@ -140,10 +119,8 @@ private:
     std::optional<int> m_selectedYear;
     std::optional<QJsonObject> m_selectedEvento;
     std::optional<QJsonObject> m_selectedOrquidea;
-    QJsonArray m_fotos;
-    qsizetype m_visibleFotos = 0;
-    bool m_loadingFotos = false;
-    bool m_uploadingFoto = false;
+    JsonListModel m_orquideaRows;
+    FotoGridState m_fotos;
     /// Grows whenever the selected entry changes, so that a late photo list never lands on another entry.
     quint64 m_orquideaSerial = 0;
 };

@@ -1,4 +1,4 @@
-// The asynchronous actions of EventosScreenState: forms, deletions, photo loads and uploads.
+// The asynchronous actions of EventosScreenState: forms and deletions of exhibitions and entries.
 // After every co_await the state may be gone (the tab was destroyed): each flow checks its guard first.
 
 #include "eventos_screen.h"
@@ -52,12 +52,6 @@ QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<> write)
 }
 
 } // namespace
-
-void EventosScreenState::setUploading(bool uploading)
-{
-    m_uploadingFoto = uploading;
-    Q_EMIT uploadingFotoChanged();
-}
 
 QCoro::Task<> EventosScreenState::createEventoFlow()
 {
@@ -202,12 +196,12 @@ QCoro::Task<> EventosScreenState::refreshSelectedOrquideaData()
             co_return;
         }
         m_selectedOrquidea = record;
+        m_fotos.setTitle(OrquideaRecord::orquideaDisplayName(record));
         Q_EMIT selectionChanged();
-        const QJsonArray fotos = co_await Api::getFotosOrquidea(*id);
-        if (!self || serial != m_orquideaSerial) {
+        const bool reloaded = co_await m_fotos.reloadFlow();
+        if (!self || serial != m_orquideaSerial || !reloaded) {
             co_return;
         }
-        setFotos(fotos);
         reloadOrqs();
     } catch (...) {
         co_return;
@@ -237,85 +231,4 @@ QCoro::Task<> EventosScreenState::deleteSelectedOrquideaFlow()
     }
     closeOrquidea();
     notify(QString::fromUtf8("Orquídea eliminada"));
-}
-
-QCoro::Task<> EventosScreenState::openOrquideaFlow(QJsonObject record)
-{
-    m_selectedOrquidea = record;
-    ++m_orquideaSerial;
-    const quint64 serial = m_orquideaSerial;
-    m_fotos = QJsonArray();
-    m_loadingFotos = true;
-    m_visibleFotos = 0;
-    Q_EMIT selectionChanged();
-    Q_EMIT fotosChanged();
-
-    QPointer<EventosScreenState> self(this);
-    QJsonArray fotos;
-    if (const auto id = EventosRules::idOf(record)) {
-        try {
-            fotos = co_await Api::getFotosOrquidea(*id);
-        } catch (...) {
-            fotos = QJsonArray();
-        }
-    }
-    if (self && serial == m_orquideaSerial) {
-        setFotos(fotos);
-    }
-}
-
-QCoro::Task<> EventosScreenState::deleteFotoFlow(QJsonObject foto)
-{
-    const auto fotoId = EventosRules::idOf(foto);
-    const auto orquideaId = m_selectedOrquidea ? EventosRules::idOf(*m_selectedOrquidea) : std::nullopt;
-    if (!fotoId || !orquideaId) {
-        co_return;
-    }
-    const quint64 serial = m_orquideaSerial;
-    QPointer<EventosScreenState> self(this);
-    const bool confirmed = co_await Dialogs::confirm(
-        QString::fromUtf8("Eliminar foto"), QString::fromUtf8("Esta foto se eliminará permanentemente."));
-    if (!self || !confirmed) {
-        co_return;
-    }
-    try {
-        co_await Api::deleteOrquideaFoto(*fotoId);
-        const QJsonArray fotos = co_await Api::getFotosOrquidea(*orquideaId);
-        if (!self) {
-            co_return;
-        }
-        if (serial == m_orquideaSerial) {
-            setFotos(fotos);
-        }
-        notify(QString::fromUtf8("Foto eliminada"));
-    } catch (const FriendlyException &e) {
-        if (self) {
-            notify(QString::fromUtf8("Error al eliminar foto: ") + e.message());
-        }
-    }
-}
-
-QCoro::Task<> EventosScreenState::subirFotoFlow(QByteArray bytes, QString fileName)
-{
-    const auto orquideaId = m_selectedOrquidea ? EventosRules::idOf(*m_selectedOrquidea) : std::nullopt;
-    if (!orquideaId || m_uploadingFoto) {
-        co_return;
-    }
-    const quint64 serial = m_orquideaSerial;
-    setUploading(true);
-    QPointer<EventosScreenState> self(this);
-    try {
-        co_await Api::uploadOrquideaFoto(*orquideaId, bytes, fileName);
-        const QJsonArray fotos = co_await Api::getFotosOrquidea(*orquideaId);
-        if (self && serial == m_orquideaSerial) {
-            setFotos(fotos);
-        }
-    } catch (const FriendlyException &e) {
-        if (self) {
-            notify(QString::fromUtf8("Error al subir foto: ") + e.message());
-        }
-    }
-    if (self) {
-        setUploading(false);
-    }
 }

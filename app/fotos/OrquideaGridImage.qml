@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import Zefa
 import Zefa.Core
 
 // A photo thumbnail filling its tile: decoded at `cacheWidth` physical pixels by the thumbnail pipeline

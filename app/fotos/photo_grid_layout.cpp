@@ -1,65 +1,84 @@
 #include "photo_grid_layout.h"
 
-#include "eventos/eventos_rules.h"
 #include "photo_grid_rules.h"
+#include "widgets/window_class.h"
 
 #include <algorithm>
 
-void PhotoGridLayout::setAvailableWidth(double width)
+void PhotoGridLayout::update(double &field, double value)
 {
-    if (!qFuzzyCompare(width + 1, m_availableWidth + 1)) {
-        m_availableWidth = width;
+    if (!qFuzzyCompare(value + 1, field + 1)) {
+        field = value;
         Q_EMIT changed();
     }
+}
+
+void PhotoGridLayout::setAvailableWidth(double width)
+{
+    update(m_availableWidth, width);
 }
 
 void PhotoGridLayout::setWindowWidth(double width)
 {
-    if (!qFuzzyCompare(width + 1, m_windowWidth + 1)) {
-        m_windowWidth = width;
-        Q_EMIT changed();
-    }
+    update(m_windowWidth, width);
 }
 
 void PhotoGridLayout::setDevicePixelRatio(double ratio)
 {
-    if (ratio > 0 && !qFuzzyCompare(ratio, m_devicePixelRatio)) {
-        m_devicePixelRatio = ratio;
+    if (ratio > 0) {
+        update(m_devicePixelRatio, ratio);
+    }
+}
+
+void PhotoGridLayout::setMaxContentWidth(double width)
+{
+    update(m_maxContentWidth, width);
+}
+
+void PhotoGridLayout::setMaxColumns(int columns)
+{
+    if (columns != m_maxColumns) {
+        m_maxColumns = columns;
         Q_EMIT changed();
     }
 }
 
+void PhotoGridLayout::setNarrowSpacing(double spacing)
+{
+    update(m_narrowSpacing, spacing);
+}
+
 double PhotoGridLayout::gridWidth() const
 {
-    return std::min(m_availableWidth, PhotoGridRules::maxPaneWidth);
+    return std::min(m_availableWidth, m_maxContentWidth);
 }
 
 int PhotoGridLayout::columns() const
 {
-    return PhotoGridRules::columnsFor(gridWidth());
+    return PhotoGridRules::columnsFor(gridWidth(), m_maxColumns);
 }
 
 double PhotoGridLayout::margin() const
 {
-    return EventosRules::horizontalMargin(m_windowWidth);
+    return WindowClass::wideAt(m_windowWidth) ? 24 : 16;
 }
 
-double PhotoGridLayout::spacing()
+double PhotoGridLayout::spacing() const
 {
-    return PhotoGridRules::spacing;
+    return WindowClass::narrowAt(m_windowWidth) ? m_narrowSpacing : PhotoGridRules::spacing;
 }
 
 double PhotoGridLayout::tileSize() const
 {
-    return PhotoGridRules::tileWidth(gridWidth(), margin(), columns());
+    return PhotoGridRules::tileWidth(gridWidth(), margin(), columns(), spacing());
 }
 
 int PhotoGridLayout::decodeWidth() const
 {
-    return PhotoGridRules::decodeWidth(gridWidth(), margin(), m_devicePixelRatio);
+    return PhotoGridRules::decodeWidth(tileSize(), m_devicePixelRatio);
 }
 
 int PhotoGridLayout::cacheExtent() const
 {
-    return PhotoGridRules::cacheExtent(EventosRules::isWide(m_windowWidth));
+    return PhotoGridRules::cacheExtent(WindowClass::wideAt(m_windowWidth));
 }

@@ -5,14 +5,14 @@
 
 namespace PhotoGridRules {
 
-qsizetype initialVisible(qsizetype photoCount)
+qsizetype initialVisible(qsizetype photoCount, int size)
 {
-    return std::min<qsizetype>(pageSize, std::max<qsizetype>(0, photoCount));
+    return std::min<qsizetype>(size, std::max<qsizetype>(0, photoCount));
 }
 
-qsizetype nextVisible(qsizetype visible, qsizetype photoCount)
+qsizetype nextVisible(qsizetype visible, qsizetype photoCount, int size)
 {
-    return std::clamp<qsizetype>(visible + pageSize, 0, std::max<qsizetype>(0, photoCount));
+    return std::clamp<qsizetype>(visible + size, 0, std::max<qsizetype>(0, photoCount));
 }
 
 QString loadMoreLabel(qsizetype visible, qsizetype photoCount)
@@ -23,28 +23,42 @@ QString loadMoreLabel(qsizetype visible, qsizetype photoCount)
     return QStringLiteral("Cargar mas (") + QString::number(photoCount - visible) + QLatin1Char(')');
 }
 
-int columnsFor(double availableWidth)
+int pageCount(qsizetype photoCount, int size)
 {
-    if (availableWidth > 800) {
-        return 4;
-    }
-    if (availableWidth > 600) {
-        return 3;
-    }
-    return 2;
+    return size > 0 ? int((std::max<qsizetype>(0, photoCount) + size - 1) / size) : 0;
 }
 
-double tileWidth(double availableWidth, double horizontalMargin, int columns)
+int clampPage(int page, qsizetype photoCount, int size)
 {
-    const double usable = availableWidth - 2 * horizontalMargin - (columns - 1) * spacing;
+    return std::clamp(page, 0, std::max(0, pageCount(photoCount, size) - 1));
+}
+
+QString pageLabel(int page, int pages)
+{
+    return QStringLiteral("Pagina ") + QString::number(page + 1) + QStringLiteral(" de ") +
+           QString::number(pages);
+}
+
+int columnsFor(double availableWidth, int maxColumns)
+{
+    int columns = 2;
+    for (const double above : {600.0, 800.0, 1100.0, 1400.0}) {
+        if (availableWidth > above) {
+            ++columns;
+        }
+    }
+    return std::clamp(columns, 2, std::max(2, maxColumns));
+}
+
+double tileWidth(double availableWidth, double horizontalMargin, int columns, double gap)
+{
+    const double usable = availableWidth - 2 * horizontalMargin - (columns - 1) * gap;
     return std::max(0.0, usable / columns);
 }
 
-int decodeWidth(double availableWidth, double horizontalMargin, double devicePixelRatio)
+int decodeWidth(double tileWidth, double devicePixelRatio)
 {
-    const double physical =
-        tileWidth(availableWidth, horizontalMargin, columnsFor(availableWidth)) * devicePixelRatio;
-    return int(std::round(std::clamp(physical, 180.0, 720.0)));
+    return int(std::round(std::clamp(tileWidth * devicePixelRatio, 180.0, 720.0)));
 }
 
 int cacheExtent(bool wideWindow)

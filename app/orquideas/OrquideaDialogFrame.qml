@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Zefa
 import Zefa.Core
 
 // The frame both entry dialogs share: it loads the entry (OrquideaDialogState) and shows a spinner

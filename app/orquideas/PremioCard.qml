@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Zefa
 import Zefa.Core
 
 // One award: a gold trophy, the award's name in bold, "Puntaje: …" for the kinds that carry a score,

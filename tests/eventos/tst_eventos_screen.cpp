@@ -94,7 +94,7 @@ private:
         }
         m_server.enqueue(ok(fotosJson(photos)));
         state->openOrquidea(0);
-        if (!QTest::qWaitFor([&] { return !state->loadingFotos(); })) {
+        if (!QTest::qWaitFor([&] { return !state->fotos()->loading(); })) {
             return nullptr;
         }
         return state;
@@ -152,26 +152,28 @@ private Q_SLOTS:
         QCOMPARE(state->selectedEvento().value("headerLine").toString(),
                  QStringLiteral("Quito • 2023-03-01"));
 
-        const QVariantList rows = state->orquideaRows();
-        QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows[0].toMap().value("title").toString(), QStringLiteral("Cattleya trianae 'Alba'"));
-        QCOMPARE(rows[0].toMap().value("subtitle").toString(), QStringLiteral("Ana · Registro: R-7"));
-        QCOMPARE(rows[1].toMap().value("title").toString(), QString());
-        QCOMPARE(rows[1].toMap().value("subtitle").toString(), QString());
+        const JsonListModel *rows = state->orquideaRows();
+        QCOMPARE(rows->count(), 2);
+        QCOMPARE(rows->get(0).value("title").toString(), QStringLiteral("Cattleya trianae 'Alba'"));
+        QCOMPARE(rows->get(0).value("subtitle").toString(), QStringLiteral("Ana · Registro: R-7"));
+        QCOMPARE(rows->get(1).value("title").toString(), QString());
+        QCOMPARE(rows->get(1).value("subtitle").toString(), QString());
 
         m_server.enqueue(ok(fotosJson(13)));
         state->openOrquidea(0);
         QCOMPARE(state->level(), Level::Orquidea);
-        QVERIFY(state->loadingFotos());
-        QTRY_VERIFY(!state->loadingFotos());
+        FotoGridState *fotos = state->fotos();
+        QVERIFY(fotos->loading());
+        QTRY_VERIFY(!fotos->loading());
         QCOMPARE(targets().last(), QStringLiteral("GET orquidea_fotos_list.php?orquidea_id=10"));
-        QCOMPARE(state->visibleFotoCount(), 12);
-        QCOMPARE(state->loadMoreLabel(), QStringLiteral("Cargar mas (1)"));
-        QVERIFY(
-            state->visibleFotos()[0].toMap().value("url").toString().endsWith("/uploads/orquideas/f0.jpg"));
-        state->loadMoreFotos();
-        QCOMPARE(state->visibleFotoCount(), 13);
-        QCOMPARE(state->loadMoreLabel(), QString());
+        QCOMPARE(fotos->fotos()->count(), 12);
+        QCOMPARE(fotos->loadMoreLabel(), QStringLiteral("Cargar mas (1)"));
+        QVERIFY(fotos->fotos()->get(0).value("url").toString().endsWith("/uploads/orquideas/f0.jpg"));
+        QVERIFY(fotos->canUpload());
+        fotos->openFoto(0); // the grid's viewer gets the entry's name and id
+        QCOMPARE(m_pushes.last().first, QStringLiteral("OrquideaFotoViewerScreen"));
+        QCOMPARE(m_pushes.last().second.value("title").toString(), QStringLiteral("Cattleya trianae 'Alba'"));
+        QCOMPARE(m_pushes.last().second.value("orquideaId").toLongLong(), 10);
         const QVariantMap header = state->selectedOrquidea();
         QCOMPARE(header.value("ownerLine").toString(), QStringLiteral("Propietario: Ana"));
         QCOMPARE(header.value("pills").toStringList(), QStringList({"Propietario: Ana", "Registro: R-7"}));
@@ -180,7 +182,8 @@ private Q_SLOTS:
         const qsizetype before = m_server.requests().size();
         QVERIFY(state->handleBack());
         QCOMPARE(state->level(), Level::Evento);
-        QCOMPARE(state->fotoCount(), 0);
+        QCOMPARE(fotos->totalCount(), 0);
+        QVERIFY(!fotos->canUpload());
         QTRY_VERIFY(!state->orquideas()->busy());
         QCOMPARE(m_server.requests().size(), before);
         QVERIFY(state->handleBack());
@@ -198,7 +201,8 @@ private Q_SLOTS:
         const qsizetype before = m_server.requests().size();
         state->resetToRoot();
         QCOMPARE(state->level(), Level::Years);
-        QCOMPARE(state->fotoCount(), 0);
+        QCOMPARE(state->fotos()->totalCount(), 0);
+        QCOMPARE(state->orquideaRows()->count(), 0);
         QVERIFY(state->orquideas()->idle());
         QTest::qWait(50);
         QCOMPARE(m_server.requests().size(), before);
@@ -221,8 +225,8 @@ private Q_SLOTS:
         QVERIFY(state);
         m_server.enqueue(ScriptedResponse::json(500, "{}"));
         state->openOrquidea(0);
-        QTRY_VERIFY(!state->loadingFotos());
-        QCOMPARE(state->fotoCount(), 0);
+        QTRY_VERIFY(!state->fotos()->loading());
+        QCOMPARE(state->fotos()->totalCount(), 0);
         QCOMPARE(state->level(), Level::Orquidea);
     }
 
@@ -285,7 +289,7 @@ private Q_SLOTS:
 
         m_server.enqueue(ok(fotosJson(0)));
         state.openOrquidea(0);
-        QTRY_VERIFY(!state.loadingFotos());
+        QTRY_VERIFY(!state.fotos()->loading());
         QCOMPARE(runVoid(state.deleteSelectedOrquideaFlow()), QString());
         QCOMPARE(m_dialogs.last().value("title").toString(), QStringLiteral("Eliminar orquídea"));
         QCOMPARE(m_dialogs.last().value("message").toString(),
@@ -363,61 +367,13 @@ private Q_SLOTS:
                  QStringLiteral("Cattleya"));
         QCOMPARE(state->selectedOrquidea().value("displayName").toString(), QStringLiteral("Laelia"));
         QCOMPARE(state->selectedOrquidea().value("pills").toStringList(), QStringList({"Registro: R-8"}));
-        QCOMPARE(state->fotoCount(), 1);
+        QCOMPARE(state->fotos()->totalCount(), 1);
+        state->fotos()->openFoto(0); // the viewer gets the new name
+        QCOMPARE(m_pushes.last().second.value("title").toString(), QStringLiteral("Laelia"));
         QTRY_COMPARE(targets().mid(3),
                      QStringList({"GET orquidea_info.php?id=10", "GET orquidea_info.php?id=10",
                                   "GET orquidea_fotos_list.php?orquidea_id=10",
                                   "GET orquideas_list_by_event.php?evento_id=1"}));
-    }
-
-    void deletingAPhotoReloadsTheFirstPage()
-    {
-        auto state = atOrquidea(30);
-        QVERIFY(state);
-        state->loadMoreFotos();
-        QCOMPARE(state->visibleFotoCount(), 24);
-        m_dialogAnswer = true;
-        m_server.enqueue({ok("{}"), ok(fotosJson(29, 101))});
-        QCOMPARE(runVoid(state->deleteFotoFlow(QJsonObject{{"id", 100}, {"file_path", "f0.jpg"}})),
-                 QString());
-        QCOMPARE(m_dialogs.last().value("title").toString(), QStringLiteral("Eliminar foto"));
-        QCOMPARE(m_dialogs.last().value("message").toString(),
-                 QStringLiteral("Esta foto se eliminará permanentemente."));
-        QCOMPARE(state->fotoCount(), 29);
-        QCOMPARE(state->visibleFotoCount(), 12);
-        QCOMPARE(notice(), QStringLiteral("Foto eliminada"));
-        QCOMPARE(targets().mid(3), QStringList({"POST orquidea_foto_delete.php",
-                                                "GET orquidea_fotos_list.php?orquidea_id=10"}));
-
-        m_server.enqueue(
-            {ScriptedResponse::json(500, R"({"error":"Disco lleno"})"), ScriptedResponse::json(404, "")});
-        QCOMPARE(runVoid(state->deleteFotoFlow(QJsonObject{{"id", 101}})), QString());
-        QCOMPARE(notice(), QStringLiteral("Error al eliminar foto: No se encontro el recurso solicitado."));
-        QCOMPARE(state->fotoCount(), 29);
-    }
-
-    void uploadingAPhoto()
-    {
-        auto state = atOrquidea(1);
-        QVERIFY(state);
-        // Logged out: refused without sending.
-        QCOMPARE(runVoid(state->subirFotoFlow("jpegbytes", "flor.jpg")), QString());
-        QCOMPARE(notice(), QStringLiteral("Error al subir foto: No autorizado"));
-        QVERIFY(!state->uploadingFoto());
-        QCOMPARE(m_server.requests().size(), 3);
-
-        Api::setBearer(QStringLiteral("tok"));
-        QSignalSpy busy(state.get(), &EventosScreenState::uploadingFotoChanged);
-        m_server.enqueue({ok("{}"), ok(fotosJson(2))});
-        QCOMPARE(runVoid(state->subirFotoFlow("jpegbytes", "flor.jpg")), QString());
-        QCOMPARE(busy.size(), 2);
-        QVERIFY(!state->uploadingFoto());
-        QCOMPARE(state->fotoCount(), 2);
-        const RecordedRequest upload = m_server.requests()[3];
-        QCOMPARE(upload.target, QByteArray("/api/orquidea_upload_foto.php"));
-        QVERIFY(upload.body.contains("filename=\"flor.jpg\""));
-        QVERIFY(upload.body.contains("jpegbytes"));
-        QCOMPARE(targets().last(), QStringLiteral("GET orquidea_fotos_list.php?orquidea_id=10"));
     }
 
     void deletingAnEntryGoesBackToTheExhibition()
@@ -438,7 +394,7 @@ private Q_SLOTS:
         QCOMPARE(state->level(), Level::Evento);
         QCOMPARE(notice(), QStringLiteral("Orquídea eliminada"));
         QTRY_VERIFY(state->orquideas()->hasValue() && !state->orquideas()->busy());
-        QVERIFY(state->orquideaRows().isEmpty());
+        QCOMPARE(state->orquideaRows()->count(), 0);
         QCOMPARE(targets().last(), QStringLiteral("GET orquideas_list_by_event.php?evento_id=1"));
     }
 
@@ -465,9 +421,9 @@ private Q_SLOTS:
         state->openOrquidea(0);
         state->closeOrquidea();
         state->openOrquidea(1);
-        QTRY_VERIFY(!state->loadingFotos());
+        QTRY_VERIFY(!state->fotos()->loading());
         QTest::qWait(400);
-        QCOMPARE(state->fotoCount(), 2);
+        QCOMPARE(state->fotos()->totalCount(), 2);
     }
 };
 

@@ -35,24 +35,54 @@ private Q_SLOTS:
         QCOMPARE(visible, photos); // one more press changes nothing
     }
 
+    void pages_data()
+    {
+        QTest::addColumn<int>("photos");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("lastPage");
+        QTest::newRow("none") << 0 << 0 << 0;
+        QTest::newRow("50") << 50 << 1 << 0;
+        QTest::newRow("51") << 51 << 2 << 1;
+        QTest::newRow("150") << 150 << 3 << 2;
+    }
+
+    void pages()
+    {
+        QFETCH(int, photos);
+        QFETCH(int, pages);
+        QFETCH(int, lastPage);
+        QCOMPARE(PhotoGridRules::pageCount(photos, PhotoGridRules::galleryPageSize), pages);
+        QCOMPARE(PhotoGridRules::clampPage(99, photos, PhotoGridRules::galleryPageSize), lastPage);
+        QCOMPARE(PhotoGridRules::clampPage(-1, photos, PhotoGridRules::galleryPageSize), 0);
+        QCOMPARE(PhotoGridRules::pageLabel(0, 2), QStringLiteral("Pagina 1 de 2"));
+    }
+
     void columns_data()
     {
         QTest::addColumn<double>("width");
+        QTest::addColumn<int>("maxColumns");
         QTest::addColumn<int>("columns");
-        QTest::newRow("500") << 500.0 << 2;
-        QTest::newRow("600") << 600.0 << 2;
-        QTest::newRow("601") << 601.0 << 3;
-        QTest::newRow("700") << 700.0 << 3;
-        QTest::newRow("800") << 800.0 << 3;
-        QTest::newRow("801") << 801.0 << 4;
-        QTest::newRow("1000") << 1000.0 << 4;
+        QTest::newRow("500") << 500.0 << 4 << 2;
+        QTest::newRow("600") << 600.0 << 4 << 2;
+        QTest::newRow("601") << 601.0 << 4 << 3;
+        QTest::newRow("700") << 700.0 << 4 << 3;
+        QTest::newRow("800") << 800.0 << 4 << 3;
+        QTest::newRow("801") << 801.0 << 4 << 4;
+        QTest::newRow("1000") << 1000.0 << 4 << 4;
+        QTest::newRow("1500, capped at 4") << 1500.0 << 4 << 4;
+        QTest::newRow("gallery 600") << 600.0 << 6 << 2;
+        QTest::newRow("gallery 1100") << 1100.0 << 6 << 4;
+        QTest::newRow("gallery 1101") << 1101.0 << 6 << 5;
+        QTest::newRow("gallery 1400") << 1400.0 << 6 << 5;
+        QTest::newRow("gallery 1401") << 1401.0 << 6 << 6;
     }
 
     void columns()
     {
         QFETCH(double, width);
+        QFETCH(int, maxColumns);
         QFETCH(int, columns);
-        QCOMPARE(PhotoGridRules::columnsFor(width), columns);
+        QCOMPARE(PhotoGridRules::columnsFor(width, maxColumns), columns);
     }
 
     void decodeWidth_data()
@@ -78,7 +108,9 @@ private Q_SLOTS:
         QFETCH(double, margin);
         QFETCH(double, dpr);
         QFETCH(int, expected);
-        QCOMPARE(PhotoGridRules::decodeWidth(available, margin, dpr), expected);
+        const double tile =
+            PhotoGridRules::tileWidth(available, margin, PhotoGridRules::columnsFor(available));
+        QCOMPARE(PhotoGridRules::decodeWidth(tile, dpr), expected);
     }
 
     void layoutUsesThePaneLimitAndTheWindowMargin()
@@ -90,11 +122,32 @@ private Q_SLOTS:
         QCOMPARE(layout.margin(), 24.0);
         QCOMPARE(layout.tileSize(), (1100.0 - 48 - 42) / 4);
         QCOMPARE(layout.cacheExtent(), 350);
+        QCOMPARE(layout.decodeWidth(), 253);
+        layout.setDevicePixelRatio(2);
+        QCOMPARE(layout.decodeWidth(), 505);
         layout.setWindowWidth(480);
         layout.setAvailableWidth(480);
         QCOMPARE(layout.columns(), 2);
         QCOMPARE(layout.margin(), 16.0);
+        QCOMPARE(layout.spacing(), 14.0);
         QCOMPARE(layout.cacheExtent(), 220);
+        layout.setNarrowSpacing(8); // the entry page's narrow grid
+        QCOMPARE(layout.spacing(), 8.0);
+        QCOMPARE(layout.tileSize(), (480.0 - 32 - 8) / 2);
+        layout.setWindowWidth(700);
+        QCOMPARE(layout.spacing(), 14.0);
+    }
+
+    void galleryLayoutGrowsToSixColumnsUnder1200()
+    {
+        PhotoGridLayout layout;
+        layout.setMaxContentWidth(1200);
+        layout.setMaxColumns(6);
+        layout.setWindowWidth(1600);
+        layout.setAvailableWidth(1600);
+        QCOMPARE(layout.gridWidth(), 1200.0);
+        QCOMPARE(layout.columns(), 5);
+        QCOMPARE(layout.tileSize(), (1200.0 - 48 - 4 * 14) / 5);
     }
 };
 

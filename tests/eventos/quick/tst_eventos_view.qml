@@ -113,6 +113,24 @@ TestCase {
         compare(shown(screen, "Agregar orquídea").length, 0);
     }
 
+    // The add button follows the session only: not hidden while the exhibitions load, nor after their
+    // load failed.
+    function test_addButtonWhileLoadingAndAfterAFailure() {
+        testCase.width = 1280;
+        backend.reset();
+        verify(backend.login());
+        backend.enqueue(500, "{}");
+        const screen = createTemporaryObject(screenComponent, testCase);
+        verify(screen.screenState.eventos.waiting);
+        compare(shown(screen, "Crear evento").length, 1);
+        tryVerify(() => screen.screenState.eventos.failed);
+        verify(screen.screenState.eventos.error !== "");
+        verify(shown(screen, screen.screenState.eventos.error).length === 1);
+        compare(shown(screen, "Crear evento").length, 1);
+        backend.logout();
+        tryVerify(() => shown(screen, "Crear evento").length === 0);
+    }
+
     function test_photoGridPagesAndTileControls() {
         const screen = openScreen(1280);
         verify(backend.login());
@@ -125,7 +143,8 @@ TestCase {
         tryVerify(() => shown(screen, "Cargar mas (1)").length > 0);
         tryVerify(() => tiles(screen) === 12);
         verify(shown(screen, "Eliminar foto").length >= 8); // the tiles built so far
-        verify(shown(screen, "Subir foto").length === 1);
+        verify(shown(screen, "Subir foto").length === 1); // the grid's own button replaces the tab's
+        compare(shown(screen, "Agregar orquídea").length, 0);
         verify(shown(screen, "Propietario: Ana").length === 1); // a pill of the wide header
         mouseClick(shown(screen, "Cargar mas (1)")[0]);
         tryVerify(() => tiles(screen) === 13);
@@ -135,6 +154,10 @@ TestCase {
         compare(shown(screen, "Eliminar orquídea").length, 0);
         verify(shown(screen, "Información completa").length === 1);
         verify(shown(screen, "Premios").length === 1);
+        verify(backend.login());
+        verify(screen.handleBack());
+        tryVerify(() => shown(screen, "Agregar orquídea").length > 0);
+        compare(shown(screen, "Subir foto").length, 0);
     }
 
     function test_narrowHeaderStacksTheEntry() {

@@ -1,0 +1,186 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Zefa
+import Zefa.Core
+
+// The application's photo grid, bound to a FotoGridState: a progress indicator on the first load, the
+// empty text, or square tiles (columns by the width, decoded at the tile's physical width) with
+// "Cargar mas (n)" or the pager under them. An administrator gets a delete button on each tile and, when
+// the state allows uploads, the floating camera button (placed in `buttonHost`) with its file chooser.
+// The screen that shows it sets the measures that differ between screens.
+Item {
+    id: root
+
+    required property FotoGridState gridState
+    property string emptyText: "Esta orquídea aún no tiene fotos"
+    /// The grid is never wider than this (the gallery: 1200); it stands centred.
+    property real maxContentWidth: 1100
+    /// 4 in the events tab and the entry page, 6 in the gallery.
+    property int maxColumns: 4
+    /// The gap between tiles on a narrow window (the entry page: 8).
+    property real narrowSpacing: 14
+    property real topMargin: 16
+    /// Room under the last row, clear of the floating button (the gallery: 16).
+    property real bottomMargin: 120
+    /// Where the floating upload button stands, 16 from its bottom right corner.
+    property Item buttonHost: root
+
+    readonly property bool admin: AuthProvider.isAdmin && gridState.editable
+
+    /// Brings the grid back to its first row.
+    function scrollToTop() {
+        scrollBack.restart();
+    }
+
+    PhotoGridLayout {
+        id: geometry
+
+        availableWidth: root.width
+        windowWidth: root.Window.width
+        // The screen's ratio follows the window to another screen; it includes QT_SCALE_FACTOR.
+        devicePixelRatio: root.Screen.devicePixelRatio
+        maxContentWidth: root.maxContentWidth
+        maxColumns: root.maxColumns
+        narrowSpacing: root.narrowSpacing
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        visible: root.gridState.loading
+        running: visible
+    }
+
+    Label {
+        anchors.centerIn: parent
+        visible: !root.gridState.loading && root.gridState.totalCount === 0
+        text: root.emptyText
+        color: ZefaPalette.muted
+    }
+
+    ColumnLayout {
+        width: geometry.gridWidth
+        height: parent.height
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: !root.gridState.loading && root.gridState.totalCount > 0
+        spacing: 8
+
+        GridView {
+            id: grid
+
+            objectName: "photoGrid"
+
+            Layout.fillHeight: true
+            Layout.leftMargin: geometry.margin
+            // One spacing more than the tiles take, so the last column's gap fits inside the grid.
+            Layout.preferredWidth: Math.max(0, geometry.gridWidth - 2 * geometry.margin + geometry.spacing)
+            clip: true
+            topMargin: root.topMargin
+            bottomMargin: root.bottomMargin
+            cellWidth: geometry.tileSize + geometry.spacing
+            cellHeight: cellWidth
+            cacheBuffer: geometry.cacheExtent
+            boundsBehavior: Flickable.StopAtBounds
+            model: root.gridState.fotos
+            ScrollBar.vertical: ScrollBar {}
+            Accessible.role: Accessible.List
+            Accessible.name: "Fotos"
+
+            NumberAnimation {
+                id: scrollBack
+
+                target: grid
+                property: "contentY"
+                to: grid.originY - grid.topMargin
+                duration: 220
+                easing.type: Easing.OutCubic
+            }
+
+            // The tile's `url` comes from the row of the same name.
+            delegate: OrquideaPhotoTile {
+                required property int index
+
+                width: geometry.tileSize
+                height: geometry.tileSize
+                cacheWidth: geometry.decodeWidth
+                admin: root.admin
+                onOpen: root.gridState.openFoto(index)
+                onRemove: root.gridState.deleteFoto(index)
+            }
+        }
+
+        Button {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.bottomMargin: 8
+            visible: root.gridState.loadMoreLabel !== ""
+            text: root.gridState.loadMoreLabel
+            font.capitalization: Font.MixedCase
+            icon.source: "qrc:/qt/qml/Zefa/assets/icons/expand_more.svg"
+            icon.color: ZefaPalette.accent
+            onClicked: root.gridState.loadMore()
+            Accessible.name: text
+
+            background: Rectangle {
+                implicitHeight: 40
+                radius: 20
+                color: parent.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                border.color: parent.visualFocus ? ZefaPalette.accent : ZefaPalette.muted
+                border.width: parent.visualFocus ? 2 : 1
+            }
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 4
+            Layout.bottomMargin: 18
+            visible: root.gridState.paging === FotoGridState.Pages && root.gridState.pageCount > 1
+            spacing: 8
+
+            ZefaIconButton {
+                iconName: "chevron_left"
+                tip: "Anterior"
+                enabled: root.gridState.page > 0
+                onClicked: {
+                    root.gridState.goToPage(root.gridState.page - 1);
+                    root.scrollToTop();
+                }
+            }
+
+            Label {
+                text: root.gridState.pageLabel
+                color: ZefaPalette.text
+            }
+
+            ZefaIconButton {
+                iconName: "chevron_right"
+                tip: "Siguiente"
+                enabled: root.gridState.page < root.gridState.pageCount - 1
+                onClicked: {
+                    root.gridState.goToPage(root.gridState.page + 1);
+                    root.scrollToTop();
+                }
+            }
+        }
+    }
+
+    FotoUploadButton {
+        parent: root.buttonHost
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        // Placed outside the grid: it follows the grid's own visibility explicitly.
+        visible: root.visible && AuthProvider.isAdmin && root.gridState.canUpload
+        busy: root.gridState.uploading
+        onClicked: fileDialog.open()
+    }
+
+    FileDialog {
+        id: fileDialog
+
+        title: "Elegir foto"
+        nameFilters: ["Imágenes (*.jpg *.jpeg *.png *.webp *.gif *.bmp *.heic)", "Todos los archivos (*)"]
+        onAccepted: root.gridState.subirFoto(selectedFile)
+    }
+}

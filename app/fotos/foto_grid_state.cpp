@@ -1,0 +1,326 @@
+#include "foto_grid_state.h"
+
+#include "api/api.h"
+#include "fotos/photo_grid_rules.h"
+#include "navigation/dialogs.h"
+#include "navigation/navigator.h"
+#include "navigation/notifier.h"
+#include "records/json_text.h"
+#include "records/orquidea_record.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <cmath>
+
+namespace {
+
+/// A record's "id" (or another key) as a whole number: a whole number, or a text holding one.
+std::optional<qint64> wholeNumber(const QJsonValue &value)
+{
+    if (value.isDouble() && std::isfinite(value.toDouble())) {
+        return qint64(value.toDouble());
+    }
+    bool ok = false;
+    const qint64 number = value.toString().trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
+}
+
+QString fotoUrl(const QJsonObject &foto)
+{
+    return Api::orquideaFotoUrl(JsonText::toText(foto.value(QLatin1String("file_path"))));
+}
+
+QJsonObject rowOf(const QJsonObject &foto)
+{
+    return QJsonObject{{QStringLiteral("id"), foto.value(QLatin1String("id"))},
+                       {QStringLiteral("url"), fotoUrl(foto)}};
+}
+
+} // namespace
+
+FotoGridState::FotoGridState(QObject *parent)
+    : QObject(parent), m_rows({QByteArrayLiteral("id"), QByteArrayLiteral("url")}, this)
+{
+}
+
+void FotoGridState::setEditable(bool editable)
+{
+    if (editable != m_editable) {
+        m_editable = editable;
+        Q_EMIT editableChanged();
+        Q_EMIT sourceChanged();
+    }
+}
+
+void FotoGridState::setPaging(Paging paging)
+{
+    if (paging != m_paging) {
+        m_paging = paging;
+        Q_EMIT pagingChanged();
+    }
+}
+
+void FotoGridState::setPageSize(int size)
+{
+    if (size > 0 && size != m_pageSize) {
+        m_pageSize = size;
+        Q_EMIT pagingChanged();
+    }
+}
+
+QString FotoGridState::loadMoreLabel() const
+{
+    return m_paging == Paging::LoadMore ? PhotoGridRules::loadMoreLabel(m_visible, m_all.size()) : QString();
+}
+
+int FotoGridState::pageCount() const
+{
+    return PhotoGridRules::pageCount(m_all.size(), m_pageSize);
+}
+
+QString FotoGridState::pageLabel() const
+{
+    return PhotoGridRules::pageLabel(m_page, pageCount());
+}
+
+// ---- what is shown ----------------------------------------------------------------------------------
+
+void FotoGridState::setSource(Source source, std::optional<qint64> orquideaId)
+{
+    ++m_loadSerial;
+    m_source = source;
+    m_orquideaId = orquideaId;
+    m_all = QJsonArray();
+    m_visible = 0;
+    m_page = 0;
+    m_loading = source != Source::None;
+    m_rows.clear();
+    Q_EMIT sourceChanged();
+    Q_EMIT fotosChanged();
+}
+
+void FotoGridState::showEntry(std::optional<qint64> orquideaId, const QString &title)
+{
+    m_title = title;
+    setSource(Source::Entry, orquideaId);
+    reload();
+}
+
+void FotoGridState::showAll()
+{
+    m_title.clear();
+    setSource(Source::All, std::nullopt);
+    reload();
+}
+
+void FotoGridState::clear()
+{
+    m_title.clear();
+    setSource(Source::None, std::nullopt);
+}
+
+void FotoGridState::reload()
+{
+    reloadFlow();
+}
+
+QCoro::Task<QJsonArray> FotoGridState::fetch() const
+{
+    switch (m_source) {
+    case Source::Entry:
+        if (m_orquideaId) {
+            return Api::getFotosOrquidea(*m_orquideaId);
+        }
+        break;
+    case Source::All:
+        return Api::getTodasLasFotosOrquideas();
+    case Source::None:
+        break;
+    }
+    return []() -> QCoro::Task<QJsonArray> { co_return QJsonArray(); }();
+}
+
+QCoro::Task<bool> FotoGridState::reloadFlow()
+{
+    if (m_source == Source::None) {
+        co_return false;
+    }
+    const quint64 serial = ++m_loadSerial;
+    QPointer<FotoGridState> self(this);
+    QJsonArray fotos;
+    bool loaded = true;
+    try {
+        fotos = co_await fetch();
+    } catch (...) {
+        loaded = false;
+    }
+    if (self && serial == m_loadSerial) {
+        setFotos(fotos);
+    }
+    co_return loaded;
+}
+
+void FotoGridState::setFotos(const QJsonArray &fotos)
+{
+    m_all = fotos;
+    m_loading = false;
+    m_page = 0;
+    m_visible = PhotoGridRules::initialVisible(m_all.size(), m_pageSize);
+    showRows(0, m_paging == Paging::LoadMore ? m_visible : std::min<qsizetype>(m_pageSize, m_all.size()));
+    Q_EMIT fotosChanged();
+}
+
+void FotoGridState::showRows(qsizetype from, qsizetype to)
+{
+    QList<QJsonObject> rows;
+    for (qsizetype i = from; i < to; ++i) {
+        rows.append(rowOf(m_all.at(i).toObject()));
+    }
+    m_rows.setRecords(rows);
+}
+
+void FotoGridState::loadMore()
+{
+    if (m_paging != Paging::LoadMore) {
+        return;
+    }
+    const qsizetype next = PhotoGridRules::nextVisible(m_visible, m_all.size(), m_pageSize);
+    QList<QJsonObject> rows;
+    for (qsizetype i = m_visible; i < next; ++i) {
+        rows.append(rowOf(m_all.at(i).toObject()));
+    }
+    m_visible = next;
+    m_rows.appendRecords(rows);
+    Q_EMIT fotosChanged();
+}
+
+void FotoGridState::goToPage(int page)
+{
+    const int target = PhotoGridRules::clampPage(page, m_all.size(), m_pageSize);
+    if (m_paging != Paging::Pages || target == m_page) {
+        return;
+    }
+    m_page = target;
+    const qsizetype from = qsizetype(m_page) * m_pageSize;
+    showRows(from, std::min<qsizetype>(from + m_pageSize, m_all.size()));
+    Q_EMIT fotosChanged();
+}
+
+qsizetype FotoGridState::firstShown() const
+{
+    return m_paging == Paging::Pages ? qsizetype(m_page) * m_pageSize : 0;
+}
+
+// ---- actions -------------------------------------------------------------------------------------------
+
+QVariantMap FotoGridState::viewerProperties(const QJsonObject &foto) const
+{
+    const bool all = m_source == Source::All;
+    const std::optional<qint64> orquideaId =
+        all ? wholeNumber(foto.value(QLatin1String("orquidea_id"))) : m_orquideaId;
+    QVariantMap properties;
+    properties.insert(QStringLiteral("imageUrl"), fotoUrl(foto));
+    properties.insert(QStringLiteral("title"), all ? OrquideaRecord::orquideaDisplayName(foto) : m_title);
+    properties.insert(QStringLiteral("orquideaId"), orquideaId ? QVariant(*orquideaId) : QVariant());
+    return properties;
+}
+
+void FotoGridState::openFoto(int row)
+{
+    if (row < 0 || row >= m_rows.count()) {
+        return;
+    }
+    const QJsonObject foto = m_all.at(firstShown() + row).toObject();
+    Navigator::instance()->open(QStringLiteral("OrquideaFotoViewerScreen"), viewerProperties(foto));
+}
+
+void FotoGridState::deleteFoto(int row)
+{
+    if (m_editable && row >= 0 && row < m_rows.count()) {
+        deleteFotoFlow(m_all.at(firstShown() + row).toObject());
+    }
+}
+
+void FotoGridState::subirFoto(const QUrl &file)
+{
+    if (file.isEmpty() || !canUpload()) {
+        return;
+    }
+    QFile input(file.isLocalFile() ? file.toLocalFile() : file.toString());
+    if (!input.open(QIODevice::ReadOnly)) {
+        Notifier::show(this, QStringLiteral("Error al subir foto: no se pudo leer el archivo ") +
+                                 QFileInfo(input).fileName());
+        return;
+    }
+    subirFotoFlow(input.readAll(), QFileInfo(input).fileName());
+}
+
+QCoro::Task<> FotoGridState::deleteFotoFlow(QJsonObject foto)
+{
+    const auto fotoId = wholeNumber(foto.value(QLatin1String("id")));
+    if (!fotoId || m_source == Source::None) {
+        co_return;
+    }
+    QPointer<FotoGridState> self(this);
+    const bool confirmed = co_await Dialogs::confirm(
+        QString::fromUtf8("Eliminar foto"), QString::fromUtf8("Esta foto se eliminará permanentemente."));
+    if (!self || !confirmed) {
+        co_return;
+    }
+    // The photos of the source shown when the deletion began; a later selection drops the reload.
+    const quint64 serial = m_loadSerial;
+    try {
+        co_await Api::deleteOrquideaFoto(*fotoId);
+        if (!self) {
+            co_return;
+        }
+        const QJsonArray fotos = co_await fetch();
+        if (!self) {
+            co_return;
+        }
+        if (serial == m_loadSerial) {
+            setFotos(fotos);
+        }
+        Notifier::show(this, QString::fromUtf8("Foto eliminada"));
+    } catch (const FriendlyException &e) {
+        if (self) {
+            Notifier::show(this, QString::fromUtf8("Error al eliminar foto: ") + e.message());
+        }
+    }
+}
+
+QCoro::Task<> FotoGridState::subirFotoFlow(QByteArray bytes, QString fileName)
+{
+    if (!canUpload() || m_uploading) {
+        co_return;
+    }
+    const qint64 orquideaId = *m_orquideaId;
+    const quint64 serial = m_loadSerial;
+    setUploading(true);
+    QPointer<FotoGridState> self(this);
+    try {
+        co_await Api::uploadOrquideaFoto(orquideaId, bytes, fileName);
+        if (!self) {
+            co_return;
+        }
+        const QJsonArray fotos = co_await Api::getFotosOrquidea(orquideaId);
+        if (self && serial == m_loadSerial) {
+            setFotos(fotos);
+        }
+    } catch (const FriendlyException &e) {
+        if (self) {
+            Notifier::show(this, QString::fromUtf8("Error al subir foto: ") + e.message());
+        }
+    }
+    if (self) {
+        setUploading(false);
+    }
+}
+
+void FotoGridState::setUploading(bool uploading)
+{
+    m_uploading = uploading;
+    Q_EMIT uploadingChanged();
+}

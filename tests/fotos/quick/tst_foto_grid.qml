@@ -1,0 +1,112 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Zefa
+import Zefa.Core
+
+// The shared photo grid: "Cargar mas" keeps the scroll and the tiles shown, the decode width uses the
+// screen's real pixel ratio, and the administrator's controls follow the session.
+TestCase {
+    id: testCase
+
+    name: "FotoGrid"
+    width: 1280
+    height: 800
+    visible: true
+    when: windowShown
+
+    Component {
+        id: gridComponent
+
+        FotoGrid {
+            width: 1100
+            height: 600
+            gridState: FotoGridState {
+                editable: true
+            }
+        }
+    }
+
+    function find(item, test) {
+        const found = [];
+        const walk = node => {
+            if (!node || !node.visible)
+                return;
+            if (test(node))
+                found.push(node);
+            const children = node.children;
+            for (let i = 0; i < (children?.length ?? 0); ++i)
+                walk(children[i]);
+        };
+        walk(item);
+        return found;
+    }
+
+    function gridWith(photos) {
+        backend.reset();
+        const view = createTemporaryObject(gridComponent, testCase);
+        backend.enqueueFotos(photos);
+        backend.showEntry(view.gridState, 10);
+        tryVerify(() => !view.gridState.loading);
+        const grid = find(view, node => node.objectName === "photoGrid")[0] ?? null;
+        if (photos > 0)
+            tryVerify(() => grid.count === Math.min(photos, 12));
+        return { view: view, grid: grid };
+    }
+
+    function cleanup() {
+        backend.logout();
+    }
+
+    function test_loadMoreKeepsTheScrollAndTheTilesShown() {
+        const { view, grid } = gridWith(30);
+        tryVerify(() => grid.itemAtIndex(11) !== null);
+        grid.contentY = grid.contentY + 250;
+        waitForRendering(grid);
+        const scroll = grid.contentY;
+        const shownTiles = [];
+        for (let i = 4; i < 12; ++i) {
+            verify(grid.itemAtIndex(i) !== null);
+            shownTiles.push(grid.itemAtIndex(i));
+        }
+        const button = find(view, node => node.text === "Cargar mas (18)")[0];
+        verify(button);
+        mouseClick(button);
+        tryCompare(grid, "count", 24);
+        waitForRendering(grid);
+        compare(grid.contentY, scroll);
+        for (let i = 4; i < 12; ++i)
+            verify(grid.itemAtIndex(i) === shownTiles[i - 4], "tile " + i + " was rebuilt");
+        verify(find(view, node => node.text === "Cargar mas (6)").length > 0);
+    }
+
+    function test_decodeWidthUsesTheScreensPixelRatio() {
+        // CTest runs this suite with QT_SCALE_FACTOR=2.
+        compare(Screen.devicePixelRatio, 2);
+        const { grid } = gridWith(2);
+        tryVerify(() => grid.itemAtIndex(0) !== null);
+        const tile = grid.itemAtIndex(0);
+        // 1100 wide, wide window: (1100 - 2 × 24 - 3 × 14) / 4 = 252.5 logical pixels.
+        compare(tile.width, 252.5);
+        compare(tile.cacheWidth, 505);
+    }
+
+    function test_administratorControlsFollowTheSession() {
+        const { view, grid } = gridWith(3);
+        const uploads = () => find(testCase, node => node.objectName === "fotoUploadButton").length;
+        const deletes = () => find(view, node => node.text === "Eliminar foto").length;
+        compare(uploads(), 0);
+        compare(deletes(), 0);
+        verify(backend.login());
+        tryVerify(() => uploads() === 1);
+        compare(deletes(), 3);
+        view.gridState.editable = false; // the gallery: no administrator controls
+        compare(uploads(), 0);
+        compare(deletes(), 0);
+    }
+
+    function test_emptyText() {
+        const { view } = gridWith(0);
+        verify(find(view, node => node.text === "Esta orquídea aún no tiene fotos").length === 1);
+    }
+}

@@ -1,0 +1,288 @@
+// The shared photo grid's state against the scripted test server: paging by rows, the viewer's
+// arguments, the gallery's pages, and the upload and delete flows with their messages.
+
+#include "support/test_server.h"
+#include "support/test_support.h"
+
+#include "fotos/foto_grid_state.h"
+#include "navigation/dialogs.h"
+#include "navigation/navigator.h"
+#include "navigation/notifier.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QByteArray fotosJson(int count, int firstId = 100, const QByteArray &extra = {})
+{
+    QByteArray json = "{\"items\": [";
+    for (int i = 0; i < count; ++i) {
+        json += (i ? "," : "") + QByteArray("{\"id\": ") + QByteArray::number(firstId + i) +
+                ", \"file_path\": \"f" + QByteArray::number(firstId + i) + ".jpg\"" + extra + "}";
+    }
+    return json + "]}";
+}
+
+ScriptedResponse ok(const QByteArray &json)
+{
+    return ScriptedResponse::json(200, json);
+}
+
+QList<qint64> ids(const JsonListModel &model)
+{
+    QList<qint64> list;
+    for (int row = 0; row < model.count(); ++row) {
+        list.append(model.get(row).value("id").toLongLong());
+    }
+    return list;
+}
+
+} // namespace
+
+class TestFotoGridState : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestServer m_server;
+    QList<QPair<QString, QVariantMap>> m_pushes;
+    QList<QVariantMap> m_dialogs;
+    QVariant m_dialogAnswer;
+
+    QStringList targets() const
+    {
+        QStringList list;
+        for (const auto &request : m_server.requests()) {
+            list.append(QString::fromUtf8(request.method + ' ' + request.target.mid(5)));
+        }
+        return list;
+    }
+
+    static QString notice()
+    {
+        return Notifier::instance()->showing() ? Notifier::instance()->message() : QString();
+    }
+
+    /// A grid showing entry 10's `count` photos, loaded.
+    std::unique_ptr<FotoGridState> entryGrid(int count)
+    {
+        m_server.enqueue(ok(fotosJson(count)));
+        auto grid = std::make_unique<FotoGridState>();
+        grid->setEditable(true);
+        grid->showEntry(10, QStringLiteral("Cattleya trianae"));
+        if (!QTest::qWaitFor([&] { return !grid->loading(); })) {
+            return nullptr;
+        }
+        return grid;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_server.start());
+        connect(Navigator::instance(), &Navigator::pushRequested, this,
+                [this](int request, const QString &page, const QVariantMap &properties) {
+                    m_pushes.append({page, properties});
+                    QTimer::singleShot(0, this, [request] { Navigator::instance()->pageLeft(request, {}); });
+                });
+        connect(Dialogs::instance(), &Dialogs::openRequested, this,
+                [this](int request, const QString &dialog, const QVariantMap &properties) {
+                    QVariantMap record = properties;
+                    record.insert("dialog", dialog);
+                    m_dialogs.append(record);
+                    QTimer::singleShot(0, this, [this, request] {
+                        Dialogs::instance()->dialogClosed(request, m_dialogAnswer);
+                    });
+                });
+    }
+
+    void init()
+    {
+        configureApiFor(m_server, std::chrono::milliseconds(2000));
+        Api::clearBearer();
+        m_server.clearRequests();
+        m_pushes.clear();
+        m_dialogs.clear();
+        m_dialogAnswer = QVariant();
+        Notifier::instance()->dismiss();
+    }
+
+    void loadMoreAddsRowsBelowWithoutTouchingTheShownOnes()
+    {
+        auto grid = entryGrid(30);
+        QVERIFY(grid);
+        JsonListModel *rows = grid->fotos();
+        QAbstractItemModelTester tester(rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(targets(), QStringList({"GET orquidea_fotos_list.php?orquidea_id=10"}));
+        QCOMPARE(rows->count(), 12);
+        QCOMPARE(grid->totalCount(), 30);
+        QCOMPARE(grid->loadMoreLabel(), QStringLiteral("Cargar mas (18)"));
+        QVERIFY(rows->get(0).value("url").toString().endsWith("/uploads/orquideas/f100.jpg"));
+
+        QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+        QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+        grid->loadMore();
+        QCOMPARE(rows->count(), 24);
+        QCOMPARE(grid->loadMoreLabel(), QStringLiteral("Cargar mas (6)"));
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted[0].at(1).toInt(), 12);
+        QCOMPARE(inserted[0].at(2).toInt(), 23);
+        grid->loadMore();
+        QCOMPARE(rows->count(), 30);
+        QCOMPARE(grid->loadMoreLabel(), QString());
+        grid->loadMore(); // nothing left
+        QCOMPARE(rows->count(), 30);
+        QCOMPARE(changed.size() + removed.size() + reset.size(), 0);
+    }
+
+    void openingAPhotoHandsTheViewerItsEntry()
+    {
+        auto grid = entryGrid(13);
+        QVERIFY(grid);
+        grid->loadMore();
+        grid->openFoto(12);
+        QCOMPARE(m_pushes.size(), 1);
+        QCOMPARE(m_pushes[0].first, QStringLiteral("OrquideaFotoViewerScreen"));
+        const QVariantMap viewer = m_pushes[0].second;
+        QVERIFY(viewer.value("imageUrl").toString().endsWith("/uploads/orquideas/f112.jpg"));
+        QCOMPARE(viewer.value("title").toString(), QStringLiteral("Cattleya trianae"));
+        QCOMPARE(viewer.value("orquideaId").toLongLong(), 10);
+        grid->openFoto(13); // beyond the rows shown
+        QCOMPARE(m_pushes.size(), 1);
+    }
+
+    void allPhotosInPagesWithEachPhotosOwnEntry()
+    {
+        FotoGridState grid;
+        grid.setPaging(FotoGridState::Paging::Pages);
+        grid.setPageSize(50);
+        QVERIFY(!grid.canUpload());
+        m_server.enqueue(ok(fotosJson(50, 1, R"(, "genero": "Oncidium", "orquidea_id": 7)").chopped(2) +
+                            R"(, {"id": 51, "file_path": "z.jpg", "genero": " ", "orquidea_id": null}]})"));
+        grid.showAll();
+        QTRY_VERIFY(!grid.loading());
+        QCOMPARE(targets(), QStringList({"GET orquidea_fotos_list.php"}));
+        QCOMPARE(grid.pageCount(), 2);
+        QCOMPARE(grid.pageLabel(), QStringLiteral("Pagina 1 de 2"));
+        QCOMPARE(grid.fotos()->count(), 50);
+        QCOMPARE(grid.loadMoreLabel(), QString());
+        grid.openFoto(0);
+        QCOMPARE(m_pushes.last().second.value("title").toString(), QStringLiteral("Oncidium"));
+        QCOMPARE(m_pushes.last().second.value("orquideaId").toLongLong(), 7);
+
+        grid.goToPage(5); // clamped to the last page
+        QCOMPARE(grid.page(), 1);
+        QCOMPARE(grid.pageLabel(), QStringLiteral("Pagina 2 de 2"));
+        QCOMPARE(ids(*grid.fotos()), QList<qint64>({51}));
+        grid.openFoto(0);
+        QCOMPARE(m_pushes.last().second.value("title").toString(), QString());
+        QVERIFY(!m_pushes.last().second.value("orquideaId").isValid());
+        grid.goToPage(-1);
+        QCOMPARE(grid.page(), 0);
+        QCOMPARE(grid.fotos()->count(), 50);
+    }
+
+    void deletingAPhotoReloadsTheFirstPageKeepingTheRowsThatStay()
+    {
+        auto grid = entryGrid(30);
+        QVERIFY(grid);
+        grid->loadMore();
+        QCOMPARE(grid->fotos()->count(), 24);
+
+        m_dialogAnswer = false;
+        QCOMPARE(runVoid(grid->deleteFotoFlow(QJsonObject{{"id", 101}})), QString());
+        m_dialogAnswer = QVariant(); // closed by clicking outside
+        QCOMPARE(runVoid(grid->deleteFotoFlow(QJsonObject{{"id", 101}})), QString());
+        QCOMPARE(m_server.requests().size(), 1);
+
+        m_dialogAnswer = true;
+        QSignalSpy reset(grid->fotos(), &QAbstractItemModel::modelReset);
+        QSignalSpy changed(grid->fotos(), &QAbstractItemModel::dataChanged);
+        // 101 is gone; the list now starts 100, 102, 103...
+        QByteArray after = fotosJson(28, 102);
+        after.replace("{\"items\": [", R"({"items": [{"id": 100, "file_path": "f100.jpg"},)");
+        m_server.enqueue({ok("{}"), ok(after)});
+        QCOMPARE(runVoid(grid->deleteFotoFlow(QJsonObject{{"id", 101}, {"file_path", "f101.jpg"}})),
+                 QString());
+        QCOMPARE(m_dialogs.last().value("title").toString(), QStringLiteral("Eliminar foto"));
+        QCOMPARE(m_dialogs.last().value("message").toString(),
+                 QStringLiteral("Esta foto se eliminará permanentemente."));
+        QCOMPARE(m_server.requests()[1].body, QByteArray(R"({"id":101})"));
+        QCOMPARE(notice(), QStringLiteral("Foto eliminada"));
+        QCOMPARE(grid->totalCount(), 29);
+        QCOMPARE(grid->fotos()->count(), 12);
+        QCOMPARE(ids(*grid->fotos()).first(3), QList<qint64>({100, 102, 103}));
+        QCOMPARE(reset.size() + changed.size(), 0);
+
+        m_server.enqueue(
+            {ScriptedResponse::json(500, R"({"error":"Disco lleno"})"), ScriptedResponse::json(404, "")});
+        QCOMPARE(runVoid(grid->deleteFotoFlow(QJsonObject{{"id", 102}})), QString());
+        QCOMPARE(notice(), QStringLiteral("Error al eliminar foto: No se encontro el recurso solicitado."));
+        QCOMPARE(grid->totalCount(), 29);
+    }
+
+    void uploadingAPhoto()
+    {
+        auto grid = entryGrid(1);
+        QVERIFY(grid);
+        // Logged out: refused by the client without sending, and said so.
+        QCOMPARE(runVoid(grid->subirFotoFlow("jpegbytes", "flor.jpg")), QString());
+        QCOMPARE(notice(), QStringLiteral("Error al subir foto: No autorizado"));
+        QVERIFY(!grid->uploading());
+        QCOMPARE(m_server.requests().size(), 1);
+
+        Api::setBearer(QStringLiteral("tok"));
+        QSignalSpy busy(grid.get(), &FotoGridState::uploadingChanged);
+        m_server.enqueue({ok("{}"), ok(fotosJson(2))});
+        QTemporaryFile file(QDir::tempPath() + QStringLiteral("/flor-XXXXXX.jpg"));
+        QVERIFY(file.open());
+        file.write("jpegbytes");
+        file.close();
+        grid->subirFoto(QUrl::fromLocalFile(file.fileName()));
+        QVERIFY(grid->uploading());
+        QTRY_COMPARE(busy.size(), 2);
+        QVERIFY(!grid->uploading());
+        QCOMPARE(grid->totalCount(), 2);
+        const RecordedRequest upload = m_server.requests()[1];
+        QCOMPARE(upload.target, QByteArray("/api/orquidea_upload_foto.php"));
+        QVERIFY(upload.body.contains("filename=\"" + QFileInfo(file.fileName()).fileName().toUtf8() + "\""));
+        QVERIFY(upload.body.contains("jpegbytes"));
+        QCOMPARE(targets().last(), QStringLiteral("GET orquidea_fotos_list.php?orquidea_id=10"));
+
+        m_server.enqueue(ScriptedResponse::json(500, R"({"error":"Archivo muy grande"})"));
+        QCOMPARE(runVoid(grid->subirFotoFlow("x", "x.jpg")), QString());
+        QCOMPARE(notice(), QStringLiteral("Error al subir foto: Archivo muy grande"));
+        QVERIFY(!grid->uploading());
+
+        grid->subirFoto(QUrl::fromLocalFile(QStringLiteral("/nonexistent/dir/foto.jpg")));
+        QCOMPARE(notice(), QStringLiteral("Error al subir foto: no se pudo leer el archivo foto.jpg"));
+        const qsizetype sent = m_server.requests().size();
+        grid->subirFoto(QUrl()); // nothing chosen
+        grid->setEditable(false);
+        grid->subirFoto(QUrl::fromLocalFile(file.fileName()));
+        QVERIFY(!grid->uploading());
+        QCOMPARE(m_server.requests().size(), sent);
+    }
+
+    void clearingDropsTheLoadInFlight()
+    {
+        FotoGridState grid;
+        m_server.enqueue(ScriptedResponse{200, {{"Content-Type", "application/json"}}, fotosJson(5), 200, false});
+        grid.showEntry(10, QString());
+        QVERIFY(grid.loading());
+        grid.clear();
+        QVERIFY(!grid.loading());
+        QTest::qWait(350);
+        QCOMPARE(grid.totalCount(), 0);
+        QCOMPARE(grid.fotos()->count(), 0);
+    }
+};
+
+QTEST_MAIN(TestFotoGridState)
+#include "tst_foto_grid_state.moc"
