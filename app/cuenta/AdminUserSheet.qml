@@ -15,8 +15,9 @@ FocusScope {
 
     signal closeRequested(var result)
 
-    // 20 above, 24 below, and clear of an on-screen keyboard when there is one.
-    implicitHeight: column.implicitHeight + 20 + 24 + Qt.inputMethod.keyboardRectangle.height
+    // 20 above, 24 below, and clear of an on-screen keyboard or the notification bar when one shows.
+    implicitHeight: column.implicitHeight + 20 + 24
+                    + Math.max(Qt.inputMethod.keyboardRectangle.height, Notifier.occupiedHeight)
 
     Connections {
         target: root.form

@@ -86,6 +86,6 @@ Item {
         iconName: "arrow_back"
         iconColor: ZefaPalette.muted
         tip: "Back"
-        onClicked: Navigator.requestBack()
+        onClicked: Navigator.requestBack(root)
     }
 }

@@ -42,7 +42,7 @@ QCoro::Task<> LoginScreenState::submit(QString email, QString password)
             // The page closes now: the message belongs to the application, not to it.
             Notifier::showForApp(AuthProvider::notRememberedMessage);
         }
-        Navigator::instance()->pop();
+        Navigator::instance()->close(this);
     } else {
         Notifier::show(this, failure);
     }

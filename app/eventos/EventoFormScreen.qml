@@ -33,6 +33,7 @@ Page {
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 16
+        anchors.bottomMargin: 16 + Notifier.occupiedHeight
         spacing: 0
 
         ZefaTextField {

@@ -89,6 +89,7 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
+        anchors.bottomMargin: 16 + Notifier.occupiedHeight
         visible: AuthProvider.isAdmin && tabState.level !== EventosScreenState.Orquidea
         screenState: tabState
     }

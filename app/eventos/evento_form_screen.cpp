@@ -3,6 +3,7 @@
 #include "api/api.h"
 #include "evento_fecha.h"
 #include "navigation/navigator.h"
+#include "navigation/page_result.h"
 #include "navigation/notifier.h"
 
 #include <QPointer>
@@ -105,5 +106,5 @@ QCoro::Task<> EventoFormScreenState::saveFlow(QString nombre, QString lugar)
         Notifier::show(this, failure);
         co_return;
     }
-    Navigator::instance()->pop(QVariant(true));
+    Navigator::instance()->close(this, PageResult::savedVariant());
 }

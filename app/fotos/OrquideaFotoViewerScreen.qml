@@ -57,7 +57,7 @@ Page {
             iconName: "arrow_back"
             iconColor: "white"
             tip: "Volver"
-            onClicked: Navigator.requestBack()
+            onClicked: Navigator.requestBack(root)
         }
 
         LoopMarqueeText {

@@ -4,12 +4,14 @@ import QtQuick.Controls
 import Zefa.Core
 
 // The transient notification bar behind Notifier: a message at the bottom of the window, above the
-// floating bottom bar when there is one, over pages, dialogs and sheets. A click dismisses it.
+// floating bottom bar when there is one, over pages, dialogs and sheets. A click dismisses it. While
+// it shows, Notifier.occupiedHeight tells floating buttons and form footers how far to move up.
 Popup {
     id: root
 
     // The height at the bottom of the window that the bar keeps clear of.
     property real reservedBottom: 0
+    readonly property real bottomGap: 12
 
     parent: Overlay.overlay
     visible: Notifier.showing
@@ -19,7 +21,7 @@ Popup {
     z: 1000
     width: Math.min((parent?.width ?? 0) - 24, 560)
     x: ((parent?.width ?? 0) - width) / 2
-    y: (parent?.height ?? 0) - height - 12 - reservedBottom
+    y: (parent?.height ?? 0) - height - bottomGap - reservedBottom
     padding: 0
 
     background: Rectangle {
@@ -43,6 +45,12 @@ Popup {
         TapHandler {
             onTapped: Notifier.dismiss()
         }
+    }
+
+    Binding {
+        target: Notifier
+        property: "occupiedHeight"
+        value: Notifier.showing ? root.implicitHeight + root.bottomGap : 0
     }
 
     enter: Transition {

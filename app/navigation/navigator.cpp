@@ -2,7 +2,21 @@
 
 #include <QCoreApplication>
 #include <QJSEngine>
+#include <QJSValue>
 #include <QPointer>
+
+namespace {
+
+/// QML hands JavaScript objects over as QJSValue; the result is read as plain variants.
+QVariant plain(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<QJSValue>()) {
+        return value.value<QJSValue>().toVariant();
+    }
+    return value;
+}
+
+} // namespace
 
 Navigator::Navigator(QObject *parent) : QObject(parent) {}
 
@@ -24,16 +38,22 @@ Navigator *Navigator::create(QQmlEngine * /*qmlEngine*/, QJSEngine * /*jsEngine*
 
 QCoro::Task<bool> Navigator::push(QString page, QVariantMap properties)
 {
+    const PageResult result = co_await pushForResult(std::move(page), std::move(properties));
+    co_return result.saved;
+}
+
+QCoro::Task<PageResult> Navigator::pushForResult(QString page, QVariantMap properties)
+{
     return instance()->pushPage(std::move(page), std::move(properties));
 }
 
-QCoro::Task<bool> Navigator::pushPage(QString page, QVariantMap properties)
+QCoro::Task<PageResult> Navigator::pushPage(QString page, QVariantMap properties)
 {
     const int request = m_replies.open();
     Q_EMIT depthChanged();
     Q_EMIT pushRequested(request, page, properties);
     const QVariant result = co_await m_replies.wait(request);
-    co_return result.typeId() == QMetaType::Bool &&result.toBool();
+    co_return PageResult::from(result);
 }
 
 void Navigator::open(const QString &page, const QVariantMap &properties)
@@ -41,20 +61,35 @@ void Navigator::open(const QString &page, const QVariantMap &properties)
     QCoro::connect(push(page, properties), this, [](bool) {});
 }
 
-void Navigator::pop(const QVariant &result)
+void Navigator::close(QObject *pagePart, const QVariant &result)
 {
-    Q_EMIT popRequested(result);
+    if (pagePart != nullptr) {
+        Q_EMIT closeRequested(pagePart, result);
+    }
 }
 
-void Navigator::requestBack()
+void Navigator::requestBack(QObject *pagePart)
 {
-    Q_EMIT backRequested();
+    Q_EMIT backRequested(pagePart);
+}
+
+bool Navigator::isPartOf(const QObject *object, const QObject *page) const
+{
+    if (page == nullptr) {
+        return false;
+    }
+    for (const QObject *walk = object; walk != nullptr; walk = walk->parent()) {
+        if (walk == page) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Navigator::pageLeft(int request, const QVariant &result)
 {
     const bool wasOpen = m_replies.isPending(request);
-    m_replies.finish(request, result);
+    m_replies.finish(request, plain(result));
     if (wasOpen) {
         Q_EMIT depthChanged();
     }

@@ -71,3 +71,11 @@ void Notifier::dismiss()
     m_showing = false;
     Q_EMIT changed();
 }
+
+void Notifier::setOccupiedHeight(qreal height)
+{
+    if (!qFuzzyCompare(m_occupiedHeight + 1, height + 1)) {
+        m_occupiedHeight = height;
+        Q_EMIT occupiedHeightChanged();
+    }
+}

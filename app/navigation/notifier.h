@@ -16,7 +16,9 @@ class QJSEngine;
 ///
 /// A message belongs to the screen that shows it: it is not shown when that screen is already gone, and
 /// it disappears when the screen goes away while it is shown. A new message replaces the one shown.
-/// The view (NotificationBar.qml) binds to `showing`, `message` and `color`.
+/// The view (NotificationBar.qml) binds to `showing`, `message` and `color`, and reports back how much
+/// room the bar takes (`occupiedHeight`), which floating buttons and form footers add to their bottom
+/// margin so that the bar never hides a page's main button.
 class Notifier : public QObject
 {
     Q_OBJECT
@@ -28,6 +30,10 @@ class Notifier : public QObject
     Q_PROPERTY(QColor color READ color NOTIFY changed)
     /// Grows with every message, so that a view can restart its entrance for a replacing message.
     Q_PROPERTY(int serial READ serial NOTIFY changed)
+    /// How far the shown bar reaches up from the bottom edge of the page area it floats over (the body
+    /// above the floating bottom bar, or a pushed page's bottom): its height and its margin; 0 while
+    /// no message is shown. Set by the view.
+    Q_PROPERTY(qreal occupiedHeight READ occupiedHeight WRITE setOccupiedHeight NOTIFY occupiedHeightChanged)
 
 public:
     static constexpr std::chrono::milliseconds defaultDuration{4000};
@@ -54,9 +60,12 @@ public:
     [[nodiscard]] QColor color() const { return m_color; }
     [[nodiscard]] int serial() const { return m_serial; }
     [[nodiscard]] std::chrono::milliseconds duration() const { return m_timer.intervalAsDuration(); }
+    [[nodiscard]] qreal occupiedHeight() const { return m_occupiedHeight; }
+    void setOccupiedHeight(qreal height);
 
 Q_SIGNALS:
     void changed();
+    void occupiedHeightChanged();
 
 private:
     explicit Notifier(QObject *parent = nullptr);
@@ -70,4 +79,5 @@ private:
     QString m_message;
     QColor m_color;
     int m_serial = 0;
+    qreal m_occupiedHeight = 0;
 };

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Zefa
 import Zefa.Core
 
 // The frame around the tabs. Wide (at least 900 wide): the side rail and, filling the rest, the body.

@@ -2,11 +2,13 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
+import Zefa
 import Zefa.Core
 
-// One tab entry of the floating bottom bar: an icon, and the label when selected and there is room.
-// A single tap is reported once the double-tap interval has passed without a second tap, so that a
-// double tap reports only `doubleTapped`; a long press reports only `longPressed`.
+// One tab entry of the floating bottom bar: an icon, and the label when selected and there is room; a
+// label cut by the room it is given fades out at its end. Taps, double taps and long presses are told
+// apart from the input events' timestamps (TapSequence): a double tap reports only `doubleTapped`, a
+// long press only `longPressed`, and a single tap `tapped` once no second tap can follow.
 Item {
     id: root
 
@@ -21,8 +23,12 @@ Item {
     signal doubleTapped
 
     readonly property bool showsLabel: selected && !hideLabel
+    // The width without a label (every item that is not selected).
+    readonly property real iconOnlyWidth: _private.padH * 2 + _private.iconSize
+    // The label does not fit in the room the item was given and is faded out at its end.
+    readonly property bool labelCut: labelBox.width > 0 && labelBox.width < 8 + labelText.implicitWidth - 0.5
 
-    implicitWidth: _private.padH * 2 + _private.iconSize + labelBox.width
+    implicitWidth: iconOnlyWidth + _private.reveal * (8 + labelText.implicitWidth)
     implicitHeight: _private.padV * 2 + _private.iconSize
     activeFocusOnTab: true
     Accessible.role: Accessible.PageTab
@@ -40,6 +46,12 @@ Item {
         property real padV: root.compact ? 10 : 12
         readonly property real iconSize: root.compact ? 20 : 22
         readonly property color foreground: root.selected ? "black" : ZefaPalette.text
+        // 0 to 1 while the label appears; 1 to 0 while it goes.
+        property real reveal: root.showsLabel ? 1 : 0
+
+        Behavior on reveal {
+            NumberAnimation { duration: 220; easing.type: Easing.OutQuad }
+        }
 
         Behavior on padH {
             NumberAnimation { duration: 320; easing.type: Easing.OutCubic }
@@ -94,17 +106,17 @@ Item {
             id: labelBox
 
             anchors.verticalCenter: parent.verticalCenter
-            width: root.showsLabel ? 8 + labelText.implicitWidth : 0
+            objectName: "labelBox"
+            // As wide as the label while it appears, never wider than the room the item was given.
+            width: Math.max(0, Math.min(_private.reveal * (8 + labelText.implicitWidth),
+                                        root.width - root.iconOnlyWidth))
             height: labelText.implicitHeight
             clip: true
-
-            Behavior on width {
-                NumberAnimation { duration: 220; easing.type: Easing.OutQuad }
-            }
 
             Label {
                 id: labelText
 
+                objectName: "labelText"
                 x: 8
                 text: root.label
                 textFormat: Text.PlainText
@@ -113,6 +125,22 @@ Item {
                 font.weight: Font.Bold
                 wrapMode: Text.NoWrap
                 maximumLineCount: 1
+            }
+
+            Rectangle {
+                // The cut end fades into the gold fill.
+                objectName: "labelFade"
+
+                anchors.right: parent.right
+                width: Math.min(24, parent.width)
+                height: parent.height
+                visible: root.labelCut
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+
+                    GradientStop { position: 0; color: Qt.rgba(ZefaPalette.accent.r, ZefaPalette.accent.g, ZefaPalette.accent.b, 0) }
+                    GradientStop { position: 0.75; color: ZefaPalette.accent }
+                }
             }
         }
     }
@@ -123,23 +151,17 @@ Item {
         cursorShape: Qt.PointingHandCursor
     }
 
-    TapHandler {
-        longPressThreshold: 0.5
-        onSingleTapped: singleTap.restart()
-        onDoubleTapped: {
-            singleTap.stop();
-            root.doubleTapped();
-        }
-        onLongPressed: {
-            singleTap.stop();
-            root.longPressed();
-        }
+    MouseArea {
+        // Takes the presses; TapSequence reads them.
+        id: pressArea
+
+        anchors.fill: parent
     }
 
-    Timer {
-        id: singleTap
-
-        interval: Qt.styleHints.mouseDoubleClickInterval
-        onTriggered: root.tapped()
+    TapSequence {
+        target: pressArea
+        onTapped: root.tapped()
+        onDoubleTapped: root.doubleTapped()
+        onLongPressed: root.longPressed()
     }
 }

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Zefa
 import Zefa.Core
 
 // The shared app bar over a frosted band: on narrow windows the society's logo and name and the
@@ -35,7 +36,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         iconName: "arrow_back"
         tip: "Back"
-        onClicked: Navigator.requestBack()
+        onClicked: Navigator.requestBack(root)
     }
 
     RowLayout {
@@ -48,11 +49,13 @@ Item {
         spacing: 12
 
         ZefaLogo {
+            objectName: "barLogo"
             Layout.preferredHeight: 36
             Layout.preferredWidth: 36
         }
 
         OrganisationName {
+            objectName: "barName"
             Layout.fillWidth: true
             pixelSize: 15.5
             lineHeight: 1.1

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
+import Zefa
 import Zefa.Core
 
 // One tab entry of the side rail: a pill that turns gold, with a gold glow, when selected.

@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import Zefa
 import Zefa.Core
 
 // The floating bottom navigation bar of narrow windows: a frosted, rounded bar with the four tabs
@@ -28,6 +30,8 @@ Item {
         label: root.tabs[tabIndex].barLabel
         selected: tabIndex === root.currentIndex
         compact: root.compact
+        // The selected item (the one with a label) takes at most what the others leave free.
+        Layout.maximumWidth: Math.max(iconOnlyWidth, bar.width - (root.tabs.length - 1) * iconOnlyWidth)
         onTapped: root.tabSelected(tabIndex)
         onLongPressed: root.tabLongPressed(tabIndex)
         onDoubleTapped: root.tabDoubleTapped(tabIndex)
@@ -48,6 +52,14 @@ Item {
         anchors.bottomMargin: 12
         clip: true
 
+        Rectangle {
+            id: barShape
+
+            anchors.fill: parent
+            radius: 36
+            visible: false
+        }
+
         FrostedSurface {
             anchors.fill: parent
             backdrop: root.backdrop
@@ -59,8 +71,16 @@ Item {
         }
 
         RowLayout {
+            objectName: "barContent"
+
             anchors.fill: parent
             spacing: 0
+            // Clipped to the bar's rounded shape (the selected item's glow would show past its corners).
+            // The software renderer has no masks; there the rectangular clip above is all.
+            layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+            layer.effect: OpacityMask {
+                maskSource: barShape
+            }
 
             Gap {}
             Entry { tabIndex: 0 }

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Zefa
 import Zefa.Core
 
 // The side navigation rail of wide windows: the society's header, the four tabs and, at the bottom,
@@ -36,11 +37,13 @@ Item {
             spacing: 10
 
             ZefaLogo {
+                objectName: "railLogo"
                 Layout.preferredHeight: 34
                 Layout.preferredWidth: 34
             }
 
             OrganisationName {
+                objectName: "railName"
                 Layout.fillWidth: true
                 pixelSize: 13.5
             }

@@ -17,7 +17,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         iconName: "arrow_back"
         tip: "Back"
-        onClicked: Navigator.requestBack()
+        onClicked: Navigator.requestBack(root)
     }
 
     Label {

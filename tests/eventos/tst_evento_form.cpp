@@ -85,7 +85,7 @@ private Q_SLOTS:
     {
         EventoFormScreenState form;
         form.setFecha(2025, 2, 3);
-        QSignalSpy popped(Navigator::instance(), &Navigator::popRequested);
+        QSignalSpy popped(Navigator::instance(), &Navigator::closeRequested);
         m_server.enqueue(ScriptedResponse::json(200, "{}"));
         QCOMPARE(runVoid(form.saveFlow(QStringLiteral("  Expo  "), QStringLiteral(" Quito "))), QString());
         QCOMPARE(m_server.requests().size(), 1);
@@ -93,7 +93,9 @@ private Q_SLOTS:
         QCOMPARE(m_server.requests()[0].body,
                  QByteArray(R"({"nombre":"Expo","fecha":"2025-02-03","lugar":"Quito"})"));
         QCOMPARE(popped.size(), 1);
-        QCOMPARE(popped[0][0], QVariant(true));
+        // The form closes its own page (the one it lies in), as saved.
+        QCOMPARE(popped[0][0].value<QObject *>(), &form);
+        QCOMPARE(popped[0][1], QVariant(true));
     }
 
     void editKeepsTheStoredDateAndSendsABlankPlaceAsNull()
@@ -112,7 +114,7 @@ private Q_SLOTS:
     {
         EventoFormScreenState form;
         form.setFecha(2024, 1, 1);
-        QSignalSpy popped(Navigator::instance(), &Navigator::popRequested);
+        QSignalSpy popped(Navigator::instance(), &Navigator::closeRequested);
         m_server.enqueue(ScriptedResponse{
             400, {{"Content-Type", "application/json"}}, R"({"error":"Nombre repetido"})", 150, false});
         auto first = form.saveFlow(QStringLiteral("Expo"), QString());

@@ -2,6 +2,8 @@
 #include "navigation/dialogs.h"
 #include "navigation/navigator.h"
 #include "navigation/notifier.h"
+#include "navigation/page_result.h"
+#include "support/test_support.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -30,6 +32,19 @@ QCoro::Task<> into(QCoro::Task<T> task, Captured<T> *out)
     out->value = co_await std::move(task);
 }
 
+/// What a page that shows a record does to edit it through a pushed form: it keeps its own copy and
+/// overwrites it in place with what the form saved; leaving the form without saving keeps it as it was.
+QCoro::Task<> editThroughForm(QVariantMap *record)
+{
+    QVariantMap properties;
+    properties.insert(QString::fromLatin1("orquidea"), *record);
+    const PageResult result =
+        co_await Navigator::pushForResult(QString::fromLatin1("OrquideaFormStepperScreen"), properties);
+    if (result.saved && !result.record.isEmpty()) {
+        *record = result.record;
+    }
+}
+
 } // namespace
 
 class TestNavigationServices : public QObject
@@ -37,21 +52,29 @@ class TestNavigationServices : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void pushYieldsTrueOnlyForPopWithTrue_data()
+    void pushYieldsWhatThePageClosedWith_data()
     {
         QTest::addColumn<QVariant>("leftWith");
-        QTest::addColumn<bool>("expected");
-        QTest::newRow("pop(true) after a save") << QVariant(true) << true;
-        QTest::newRow("back control, Escape: no result") << QVariant() << false;
-        QTest::newRow("pop(false)") << QVariant(false) << false;
-        QTest::newRow("a non-boolean result") << QVariant(QStringLiteral("true")) << false;
-        QTest::newRow("the number 1") << QVariant(1) << false;
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QVariantMap>("record");
+        const QVariantMap edited{{QStringLiteral("id"), 7}, {QStringLiteral("especie"), QStringLiteral("Masdevallia")}};
+        QTest::newRow("closed with true after a save") << QVariant(true) << true << QVariantMap();
+        QTest::newRow("saved with the record as saved") << PageResult::savedVariant(edited) << true << edited;
+        QTest::newRow("back control, Escape: no result") << QVariant() << false << QVariantMap();
+        QTest::newRow("false") << QVariant(false) << false << QVariantMap();
+        QTest::newRow("a non-boolean result") << QVariant(QStringLiteral("true")) << false << QVariantMap();
+        QTest::newRow("the number 1") << QVariant(1) << false << QVariantMap();
+        QTest::newRow("a record without saved: true")
+            << QVariant(QVariantMap{{QStringLiteral("saved"), QStringLiteral("yes")},
+                                    {QStringLiteral("record"), edited}})
+            << false << QVariantMap();
     }
 
-    void pushYieldsTrueOnlyForPopWithTrue()
+    void pushYieldsWhatThePageClosedWith()
     {
         QFETCH(QVariant, leftWith);
-        QFETCH(bool, expected);
+        QFETCH(bool, saved);
+        QFETCH(QVariantMap, record);
         Navigator *navigator = Navigator::instance();
         Opened opened;
         const auto connection =
@@ -61,36 +84,85 @@ private Q_SLOTS:
                     });
         QVariantMap props;
         props.insert(QStringLiteral("eventoId"), 7);
-        Captured<bool> saved;
+        Captured<PageResult> result;
+        Captured<bool> savedOnly;
         const int depthBefore = navigator->depth();
-        QCoro::Task<> running = into(Navigator::push(QStringLiteral("EventoFormScreen"), props), &saved);
+        QCoro::Task<> running =
+            into(Navigator::pushForResult(QStringLiteral("OrquideaFormStepperScreen"), props), &result);
+        const Opened first = opened;
+        QCoro::Task<> runningToo = into(Navigator::push(QStringLiteral("EventoFormScreen")), &savedOnly);
         disconnect(connection);
 
-        QCOMPARE(opened.name, QStringLiteral("EventoFormScreen"));
-        QCOMPARE(opened.properties.value(QStringLiteral("eventoId")).toInt(), 7);
-        QCOMPARE(navigator->depth(), depthBefore + 1);
-        QVERIFY(!saved.value);
+        QCOMPARE(first.name, QStringLiteral("OrquideaFormStepperScreen"));
+        QCOMPARE(first.properties.value(QStringLiteral("eventoId")).toInt(), 7);
+        QCOMPARE(navigator->depth(), depthBefore + 2);
+        QVERIFY(!result.value);
 
+        navigator->pageLeft(first.request, leftWith);
         navigator->pageLeft(opened.request, leftWith);
-        QTRY_VERIFY(saved.value.has_value());
-        QCOMPARE(*saved.value, expected);
+        QTRY_VERIFY(result.value.has_value() && savedOnly.value.has_value());
+        QCOMPARE(result.value->saved, saved);
+        QCOMPARE(result.value->record, record);
+        QCOMPARE(*savedOnly.value, saved);
         QCOMPARE(navigator->depth(), depthBefore);
 
         // A second report for the same page changes nothing.
-        navigator->pageLeft(opened.request, true);
+        navigator->pageLeft(first.request, true);
         QCOMPARE(navigator->depth(), depthBefore);
     }
 
-    void popAndBackAreRequestsToTheView()
+    void editedRecordOverwritesTheOpenersCopy()
     {
         Navigator *navigator = Navigator::instance();
-        QSignalSpy pops(navigator, &Navigator::popRequested);
+        QList<int> requests;
+        const auto connection = connect(navigator, &Navigator::pushRequested, this,
+                                        [&requests](int request, const QString &, const QVariantMap &props) {
+                                            requests.append(request);
+                                            QCOMPARE(props.value(QStringLiteral("orquidea")).toMap().value(
+                                                         QStringLiteral("especie")),
+                                                     QVariant(QStringLiteral("Old")));
+                                        });
+        QVariantMap record{{QStringLiteral("id"), 3}, {QStringLiteral("especie"), QStringLiteral("Old")}};
+        QCoro::Task<> leftAlone = editThroughForm(&record);
+        navigator->pageLeft(requests.last(), QVariant());
+        runVoid(std::move(leftAlone));
+        QCOMPARE(record.value(QStringLiteral("especie")), QVariant(QStringLiteral("Old")));
+
+        QCoro::Task<> saved = editThroughForm(&record);
+        QVariantMap edited = record;
+        edited.insert(QStringLiteral("especie"), QStringLiteral("Nueva"));
+        navigator->pageLeft(requests.last(), PageResult::savedVariant(edited));
+        runVoid(std::move(saved));
+        disconnect(connection);
+        QCOMPARE(record.value(QStringLiteral("especie")), QVariant(QStringLiteral("Nueva")));
+        QCOMPARE(record.value(QStringLiteral("id")), QVariant(3));
+    }
+
+    void closeAndBackNameTheirPage()
+    {
+        Navigator *navigator = Navigator::instance();
+        QSignalSpy closes(navigator, &Navigator::closeRequested);
         QSignalSpy backs(navigator, &Navigator::backRequested);
-        navigator->pop(true);
+        QObject page;
+        QObject state(&page);
+        navigator->close(&state, true);
+        navigator->close(nullptr, true);
         navigator->requestBack();
-        QCOMPARE(pops.count(), 1);
-        QCOMPARE(pops.first().first(), QVariant(true));
-        QCOMPARE(backs.count(), 1);
+        navigator->requestBack(&state);
+        QCOMPARE(closes.count(), 1);
+        QCOMPARE(closes.first().at(0).value<QObject *>(), &state);
+        QCOMPARE(closes.first().at(1), QVariant(true));
+        QCOMPARE(backs.count(), 2);
+        QCOMPARE(backs.at(0).at(0).value<QObject *>(), nullptr);
+        QCOMPARE(backs.at(1).at(0).value<QObject *>(), &state);
+
+        // The view finds the page by walking up from the part that asks.
+        QObject other;
+        QVERIFY(navigator->isPartOf(&state, &page));
+        QVERIFY(navigator->isPartOf(&page, &page));
+        QVERIFY(!navigator->isPartOf(&page, &state));
+        QVERIFY(!navigator->isPartOf(&state, &other));
+        QVERIFY(!navigator->isPartOf(&state, nullptr));
     }
 
     void confirmationIsYesOnlyForEliminar_data()

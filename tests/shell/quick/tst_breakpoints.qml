@@ -65,6 +65,38 @@ TestCase {
         }
     }
 
+    // Where the organisation's name sits against the logo: the distance between their vertical centres.
+    function nameOffset(scaffold, where) {
+        const logo = findChild(scaffold, where + "Logo");
+        const name = findChild(scaffold, where + "Name");
+        return name.mapToItem(logo, 0, name.height / 2).y - logo.height / 2;
+    }
+
+    function test_name_stays_beside_the_logo_across_the_breakpoint_data() {
+        return [
+            { tag: "rail, after a narrow window", where: "rail", widths: [480, 1000, 480, 1280] },
+            { tag: "app bar, after a wide window", where: "bar", widths: [1000, 480, 1280, 480] }
+        ];
+    }
+
+    function test_name_stays_beside_the_logo_across_the_breakpoint(data) {
+        const last = data.widths[data.widths.length - 1];
+        const fresh = createTemporaryObject(scaffoldComponent, testCase, { width: last });
+        waitForRendering(fresh);
+        const freshName = findChild(fresh, data.where + "Name");
+        verify(freshName.height > 10);
+        fuzzyCompare(nameOffset(fresh, data.where), 0, 1);
+
+        const scaffold = createTemporaryObject(scaffoldComponent, testCase, { width: data.widths[0] });
+        waitForRendering(scaffold);
+        for (const width of data.widths.slice(1)) {
+            scaffold.width = width;
+            waitForRendering(scaffold);
+        }
+        compare(findChild(scaffold, data.where + "Name").height, freshName.height);
+        fuzzyCompare(nameOffset(scaffold, data.where), 0, 1);
+    }
+
     function test_bottom_bar_labels_from_400_data() {
         return [
             { tag: "400: the selected tab's label", width: 400, compact: false },

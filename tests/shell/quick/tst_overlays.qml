@@ -37,6 +37,10 @@ TestCase {
         id: sheet
     }
 
+    NotificationBar {
+        id: bar
+    }
+
     TypeLoader {
         id: types
     }
@@ -69,26 +73,137 @@ TestCase {
         compare(component.status, Component.Ready);
     }
 
-    function test_pages_answer_true_only_after_pop_true() {
+    function settle() {
+        tryCompare(pages, "busy", false);
+    }
+
+    function test_pages_answer_true_only_when_closed_as_saved() {
         let count = services.answers;
         services.push("LoginScreen");
         tryCompare(pages, "depth", 2);
-        Navigator.pop(true);
+        Navigator.close(pages.currentItem, true);
         compare(expectAnswer(++count), true);
-        tryCompare(pages, "busy", false);
+        settle();
 
         services.push("SettingsScreen");
         tryCompare(pages, "depth", 2);
-        tryCompare(pages, "busy", false);
+        settle();
         Navigator.requestBack();
         compare(expectAnswer(++count), false);
         tryCompare(pages, "depth", 1);
-        tryCompare(pages, "busy", false);
+        settle();
 
         // The home page is asked first and may keep itself.
+        const backRequests = pages.currentItem.backRequests;
         Navigator.requestBack();
-        compare(pages.currentItem.backRequests, 1);
+        compare(pages.currentItem.backRequests, backRequests + 1);
         compare(pages.depth, 1);
+    }
+
+    function test_a_page_closes_itself_not_the_top() {
+        let count = services.answers;
+        services.push("SettingsScreen");
+        tryCompare(pages, "depth", 2);
+        const settings = pages.currentItem;
+        services.push("LoginScreen");
+        tryCompare(pages, "depth", 3);
+        settle();
+        const login = pages.currentItem;
+
+        // The covered page closes from its C++ state: exactly it goes, the top page stays as it was.
+        Navigator.close(settings.screenState, true);
+        compare(expectAnswer(++count), true);
+        compare(pages.depth, 2);
+        verify(pages.currentItem === login);
+        verify(login.visible);
+        settle();
+
+        // An object in no page shown closes nothing.
+        Navigator.close(testCase, true);
+        compare(pages.depth, 2);
+
+        // A page's own back control asks its own page.
+        Navigator.requestBack(login.screenState);
+        compare(expectAnswer(++count), false);
+        tryCompare(pages, "depth", 1);
+        settle();
+    }
+
+    function test_an_edited_record_travels_back() {
+        let count = services.answers;
+        services.pushForResult("SettingsScreen");
+        tryCompare(pages, "depth", 2);
+        settle();
+        Navigator.close(pages.currentItem, { saved: true, record: { id: 4, especie: "Nueva", premios: [1, 2] } });
+        const answer = expectAnswer(++count);
+        compare(answer.saved, true);
+        compare(answer.record.especie, "Nueva");
+        compare(answer.record.premios, [1, 2]);
+        settle();
+
+        services.pushForResult("SettingsScreen");
+        tryCompare(pages, "depth", 2);
+        Navigator.requestBack();
+        compare(expectAnswer(++count).saved, false);
+        settle();
+    }
+
+    function test_mouse_back_button_reaches_every_page() {
+        let count = services.answers;
+        for (const name of ["SettingsScreen", "EventoFormScreen", "LoginScreen"]) {
+            services.push(name);
+            tryCompare(pages, "depth", 2);
+            settle();
+            const page = pages.currentItem;
+            mousePress(page, page.width / 2, page.height / 2, Qt.BackButton);
+            mouseRelease(page, page.width / 2, page.height / 2, Qt.BackButton);
+            compare(expectAnswer(++count), false, name);
+            tryCompare(pages, "depth", 1);
+            settle();
+        }
+        // On the home page it goes to the home page's back handler.
+        const backRequests = pages.currentItem.backRequests;
+        mousePress(pages, 20, 20, Qt.BackButton);
+        mouseRelease(pages, 20, 20, Qt.BackButton);
+        compare(pages.currentItem.backRequests, backRequests + 1);
+    }
+
+    function test_notification_keeps_the_save_button_clear() {
+        services.push("EventoFormScreen");
+        tryCompare(pages, "depth", 2);
+        settle();
+        const page = pages.currentItem;
+        const save = findButton(page, "Guardar");
+        const bottomBefore = save.mapToItem(null, 0, save.height).y;
+
+        Notifier.notify(page, "Nombre y fecha requeridos\nen dos líneas");
+        tryCompare(bar, "opened", true);
+        verify(Notifier.occupiedHeight > 0);
+        tryVerify(() => save.mapToItem(null, 0, save.height).y <= bar.y, 2000,
+                  "Guardar ends at " + save.mapToItem(null, 0, save.height).y + ", the bar starts at " + bar.y);
+
+        Notifier.dismiss();
+        compare(Notifier.occupiedHeight, 0);
+        tryCompare(bar, "visible", false);
+        compare(save.mapToItem(null, 0, save.height).y, bottomBefore);
+        Navigator.requestBack();
+        tryCompare(pages, "depth", 1);
+        settle();
+    }
+
+    function test_notification_keeps_the_sheet_save_button_clear() {
+        let count = services.answers;
+        services.openUserSheet();
+        tryCompare(sheet, "opened", true);
+        Notifier.notify(sheet, "El correo ya existe");
+        tryCompare(bar, "opened", true);
+        const save = findButton(sheet.contentItem, "Guardar");
+        tryVerify(() => save.mapToItem(null, 0, save.height).y <= bar.y, 2000,
+                  "Guardar ends at " + save.mapToItem(null, 0, save.height).y + ", the bar starts at " + bar.y);
+        Notifier.dismiss();
+        keyClick(Qt.Key_Escape);
+        expectAnswer(++count);
+        tryCompare(sheet, "visible", false);
     }
 
     function test_confirmation() {

@@ -165,6 +165,13 @@ public:
     [[nodiscard]] int answers() const { return m_answers; }
 
     Q_INVOKABLE void push(const QString &page) { keep(Navigator::push(page)); }
+    /// Pushes `page` and keeps how it left as {saved, record}.
+    Q_INVOKABLE void pushForResult(const QString &page)
+    {
+        keep(Navigator::pushForResult(page).then([](const PageResult &result) {
+            return QVariantMap{{QStringLiteral("saved"), result.saved}, {QStringLiteral("record"), result.record}};
+        }));
+    }
     Q_INVOKABLE void confirm(const QString &title, const QString &message)
     {
         keep(Dialogs::confirm(title, message));
