@@ -113,9 +113,10 @@ int openOne(const QString &file)
         import Zefa
         import Zefa.Core
         Rectangle {
+            id: page
             required property string photo
             color: "black"
-            OrquideaFotoViewerScreenState { id: viewerState; imageUrl: parent.photo }
+            OrquideaFotoViewerScreenState { id: viewerState; imageUrl: page.photo }
             OrquideaFotoViewerImage { anchors.fill: parent; screenState: viewerState }
         })");
     qml.close();
