@@ -31,7 +31,7 @@ Page {
 
     Label {
         anchors.centerIn: parent
-        visible: !admin.loading && admin.users.length === 0
+        visible: !admin.loading && admin.users.count === 0
         text: "No hay usuarios registrados"
         color: ZefaPalette.muted
         font.pixelSize: 16
@@ -41,7 +41,8 @@ Page {
         id: list
 
         anchors.fill: parent
-        visible: !admin.loading && admin.users.length > 0
+        objectName: "usersList"
+        visible: !admin.loading && admin.users.count > 0
         model: admin.users
         spacing: 12
         topMargin: 16
@@ -50,15 +51,12 @@ Page {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
+        // 16 at the sides at every width.
         delegate: AdminUserRow {
-            required property var modelData
             required property int index
 
-            x: (list.width - width) / 2
-            width: Math.min(list.width - 32, 720)
-            nombre: modelData.nombre
-            email: modelData.email
-            editable: modelData.editable
+            x: 16
+            width: list.width - 32
             onEditRequested: admin.openUserForm(index)
             onDeleteRequested: admin.deleteUser(index)
         }

@@ -33,34 +33,31 @@ QVariantMap sheetProperties(AdminUserFormState *form)
     return properties;
 }
 
-QVariantMap row(const QJsonValue &value)
+/// The row of one account: its whole-number "id" (absent otherwise, so the row never matches another
+/// load's), the texts shown and whether it can be edited.
+QJsonObject row(const QJsonValue &value)
 {
     const QJsonObject user = value.toObject();
-    QVariantMap shown;
-    shown.insert(QStringLiteral("nombre"), JsonText::toText(user.value(key("nombre"))));
-    shown.insert(QStringLiteral("email"), JsonText::toText(user.value(key("email"))));
-    shown.insert(QStringLiteral("editable"),
-                 AdminUsersScreenState::wholeId(user.value(key("id"))).has_value());
+    const std::optional<qint64> id = AdminUsersScreenState::wholeId(user.value(key("id")));
+    QJsonObject shown{{key("nombre"), JsonText::toText(user.value(key("nombre")))},
+                      {key("email"), JsonText::toText(user.value(key("email")))},
+                      {key("editable"), id.has_value()}};
+    if (id) {
+        shown.insert(key("id"), *id);
+    }
     return shown;
 }
 
 } // namespace
 
-AdminUsersScreenState::AdminUsersScreenState(QObject *parent) : QObject(parent) {}
+AdminUsersScreenState::AdminUsersScreenState(QObject *parent)
+    : QObject(parent), m_rows({"nombre", "email", "editable"})
+{
+}
 
 void AdminUsersScreenState::componentComplete()
 {
     loadUsers();
-}
-
-QVariantList AdminUsersScreenState::users() const
-{
-    QVariantList rows;
-    rows.reserve(m_users.size());
-    for (const QJsonValue &user : m_users) {
-        rows.append(row(user));
-    }
-    return rows;
 }
 
 bool AdminUsersScreenState::isActive(const QJsonValue &activo)
@@ -115,8 +112,7 @@ QCoro::Task<> AdminUsersScreenState::loadFlow()
     try {
         const QJsonArray users = co_await Api::adminUsersList();
         if (self) {
-            m_users = users;
-            Q_EMIT usersChanged();
+            setUsers(users);
         }
     } catch (...) {
         // The previous list stays.
@@ -223,6 +219,17 @@ void AdminUsersScreenState::setLoading(bool loading)
         m_loading = loading;
         Q_EMIT loadingChanged();
     }
+}
+
+void AdminUsersScreenState::setUsers(const QJsonArray &users)
+{
+    m_users = users;
+    QList<QJsonObject> rows;
+    rows.reserve(users.size());
+    for (const QJsonValue &user : users) {
+        rows.append(row(user));
+    }
+    m_rows.setRecords(rows);
 }
 
 QJsonObject AdminUsersScreenState::record(int row) const

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "models/json_list_model.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
@@ -26,15 +27,16 @@ class AdminUsersScreenState : public QObject, public QQmlParserStatus
     Q_INTERFACES(QQmlParserStatus)
     /// The list is being requested.
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
-    /// One map per account, in the server's order: "nombre" and "email" as texts, and "editable",
-    /// false for a record without a whole-number "id" (it can be neither edited nor deleted).
-    Q_PROPERTY(QVariantList users READ users NOTIFY usersChanged)
+    /// One row per account, in the server's order, with the roles `nombre` and `email` (texts) and
+    /// `editable` (false for a record without a whole-number "id": it can be neither edited nor deleted).
+    /// A reload changes only the rows that differ; rows are matched by "id".
+    Q_PROPERTY(JsonListModel *users READ users CONSTANT)
 
 public:
     explicit AdminUsersScreenState(QObject *parent = nullptr);
 
     [[nodiscard]] bool loading() const { return m_loading; }
-    [[nodiscard]] QVariantList users() const;
+    [[nodiscard]] JsonListModel *users() { return &m_rows; }
     [[nodiscard]] const QJsonArray &records() const { return m_users; }
 
     /// Active when "activo" is absent, null or 1 (a JSON true counts as 1).
@@ -67,12 +69,13 @@ public:
 
 Q_SIGNALS:
     void loadingChanged();
-    void usersChanged();
 
 private:
     void setLoading(bool loading);
+    void setUsers(const QJsonArray &users);
     [[nodiscard]] QJsonObject record(int row) const;
 
     bool m_loading = true;
     QJsonArray m_users;
+    JsonListModel m_rows;
 };

@@ -153,7 +153,7 @@ private Q_SLOTS:
         accepted.delayMs = 200;
         m_server.enqueue(accepted);
         LoginScreenState login;
-        QSignalSpy pops(Navigator::instance(), &Navigator::popRequested);
+        QSignalSpy pops(Navigator::instance(), &Navigator::closeRequested);
 
         login.login(email, password);
         QVERIFY(login.busy());
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         m_server.enqueue(ScriptedResponse::json(status, answer));
         LoginScreenState login;
-        QSignalSpy pops(Navigator::instance(), &Navigator::popRequested);
+        QSignalSpy pops(Navigator::instance(), &Navigator::closeRequested);
 
         login.login(QStringLiteral("a@b.c"), QStringLiteral("mala"));
         QTRY_VERIFY(!login.busy());
@@ -202,7 +202,7 @@ private Q_SLOTS:
         late.delayMs = 150;
         m_server.enqueue(late);
         auto login = std::make_unique<LoginScreenState>();
-        QSignalSpy pops(Navigator::instance(), &Navigator::popRequested);
+        QSignalSpy pops(Navigator::instance(), &Navigator::closeRequested);
         login->login(QStringLiteral("a@b.c"), QStringLiteral("pw"));
         login.reset();
         QTRY_COMPARE(m_server.requests().size(), 1);
@@ -216,7 +216,7 @@ private Q_SLOTS:
         m_store->failWrites = true;
         m_server.enqueue(ScriptedResponse::json(200, R"({"token":"nuevo"})"));
         LoginScreenState login;
-        QSignalSpy pops(Navigator::instance(), &Navigator::popRequested);
+        QSignalSpy pops(Navigator::instance(), &Navigator::closeRequested);
         login.login(QStringLiteral("a@b.c"), QStringLiteral("pw"));
         QTRY_COMPARE(pops.count(), 1);
         QVERIFY(m_auth->isAdmin());
@@ -430,15 +430,15 @@ private Q_SLOTS:
         QVERIFY(admin.loading());
         QCOMPARE(runVoid(admin.loadFlow()), QString());
         QVERIFY(!admin.loading());
-        const QVariantList rows = admin.users();
-        QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows.at(0).toMap().value("nombre").toString(), QStringLiteral("Ana <b>"));
-        QCOMPARE(rows.at(0).toMap().value("email").toString(), QStringLiteral("ana@x.org"));
-        QVERIFY(rows.at(0).toMap().value("editable").toBool());
-        QCOMPARE(rows.at(1).toMap().value("nombre").toString(), QStringLiteral("12.5"));
-        QCOMPARE(rows.at(1).toMap().value("email").toString(), QString());
+        JsonListModel *rows = admin.users();
+        QCOMPARE(rows->count(), 2);
+        QCOMPARE(rows->get(0).value("nombre").toString(), QStringLiteral("Ana <b>"));
+        QCOMPARE(rows->get(0).value("email").toString(), QStringLiteral("ana@x.org"));
+        QVERIFY(rows->get(0).value("editable").toBool());
+        QCOMPARE(rows->get(1).value("nombre").toString(), QStringLiteral("12.5"));
+        QCOMPARE(rows->get(1).value("email").toString(), QString());
         // Without a whole-number id a record can be neither edited nor deleted.
-        QVERIFY(!rows.at(1).toMap().value("editable").toBool());
+        QVERIFY(!rows->get(1).value("editable").toBool());
         QVERIFY(admin.createForm(1) == nullptr);
         QCOMPARE(m_server.requests().first().path(), QByteArray("/api/admin_users_list.php"));
     }
@@ -450,9 +450,41 @@ private Q_SLOTS:
         AdminUsersScreenState admin;
         QCOMPARE(runVoid(admin.loadFlow()), QString());
         QCOMPARE(runVoid(admin.loadFlow()), QString());
-        QCOMPARE(admin.users().size(), 1);
+        QCOMPARE(admin.users()->count(), 1);
         QVERIFY(!admin.loading());
         QCOMPARE(Notifier::instance()->message(), QStringLiteral("Base de datos caida"));
+    }
+
+    // A reload changes the rows that differ and leaves the others (their delegates and the scroll
+    // position stay in the view).
+    void reloadChangesOnlyTheRowsThatDiffer()
+    {
+        m_server.enqueue(ScriptedResponse::json(
+            200, R"({"items":[{"id":3,"nombre":"Ana","email":"a@x"},{"id":4,"nombre":"Beto","email":"b@x"},)"
+                 R"({"id":6,"nombre":"Dani","email":"d@x"}]})"));
+        m_server.enqueue(ScriptedResponse::json(
+            200, R"({"items":[{"id":3,"nombre":"Ana","email":"a@x"},{"id":5,"nombre":"Caro","email":"c@x"},)"
+                 R"({"id":4,"nombre":"Beto","email":"beto@x"}]})"));
+        AdminUsersScreenState admin;
+        QCOMPARE(runVoid(admin.loadFlow()), QString());
+        JsonListModel *rows = admin.users();
+        QSignalSpy resets(rows, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+
+        QCOMPARE(runVoid(admin.loadFlow()), QString());
+
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(removed.first().at(1).toInt(), 2); // Dani
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 1); // Caro
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), 2); // Beto's new address
+        QCOMPARE(rows->get(2).value("email").toString(), QStringLiteral("beto@x"));
+        // The rows and the records the actions use stay in the same order.
+        QCOMPARE(admin.createForm(2)->initialNombre(), QStringLiteral("Beto"));
     }
 
     void sheetStartsFromTheRecord_data()
@@ -540,7 +572,7 @@ private Q_SLOTS:
         m_server.enqueue(ScriptedResponse::json(200, R"({"items":[]})"));
         AdminUsersScreenState admin;
         QCOMPARE(runVoid(admin.loadFlow()), QString());
-        QCOMPARE(admin.users().size(), 0);
+        QCOMPARE(admin.users()->count(), 0);
         AdminUserFormState *form = admin.createForm(-1);
         QSignalSpy saved(form, &AdminUserFormState::saved);
         m_server.clearRequests();
