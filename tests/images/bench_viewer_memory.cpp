@@ -4,6 +4,7 @@
 //   bench_viewer_memory                run every case below, each in a process of its own, as a table
 //   bench_viewer_memory FILE           open the JPEG in FILE and print "decoded-size peak-KiB start-KiB"
 //   bench_viewer_memory none           the same window with no photo: the fixed cost
+//   bench_viewer_memory FILE SHOT.png  the same, and save the window as drawn (to look at it)
 //
 // Not a test: run it by hand from a Release build, with QT_QPA_PLATFORM=offscreen (the software
 // renderer then keeps the drawn picture in ordinary memory too).
@@ -79,7 +80,7 @@ QByteArray photoJpeg(QSize size)
     return bytes;
 }
 
-int openOne(const QString &file)
+int openOne(const QString &file, const QString &shot)
 {
     TestServer server;
     if (!server.start()) {
@@ -141,9 +142,13 @@ int openOne(const QString &file)
         decoded = QSize(qRound(image->implicitWidth()), qRound(image->implicitHeight()));
     }
     // Draw a few frames, so that the picture is on screen as well.
+    QImage drawn;
     for (int i = 0; i < 3; ++i) {
-        static_cast<void>(view.grabWindow());
+        drawn = view.grabWindow();
         QTest::qWait(50);
+    }
+    if (!shot.isEmpty()) {
+        drawn.save(shot);
     }
     std::printf("%dx%d %ld %ld\n", decoded.width(), decoded.height(), statusKiB("VmHWM:"), start);
     return 0;
@@ -156,7 +161,7 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 2) {
-        return openOne(args.at(1));
+        return openOne(args.at(1), args.value(2));
     }
     QTemporaryDir photos;
     std::printf("Viewer image area, 1280x800 window, one photo over loopback HTTPS\n");
