@@ -7,6 +7,7 @@
 #include "widgets/zefa_style.h"
 
 #include <QGuiApplication>
+#include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -43,5 +44,10 @@ int main(int argc, char *argv[])
         startApplication(auth,
                          [&engine] { engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zefa/ZefaApp.qml"))); }),
         &app, [] {});
-    return QGuiApplication::exec();
+    const int status = QGuiApplication::exec();
+    // The API's connections close while the application object still exists: Qt's TLS layer needs it
+    // to shut a connection down (afterwards it warns "QObject::connect(QObject, Unknown): invalid
+    // nullptr parameter"). Replies still awaited are dropped with it.
+    delete &Api::network();
+    return status;
 }

@@ -170,6 +170,7 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
+        anchors.bottomMargin: 16 + Notifier.occupiedHeight
         // Placed outside the grid: it follows the grid's own visibility explicitly.
         visible: root.visible && AuthProvider.isAdmin && root.gridState.canUpload
         busy: root.gridState.uploading

@@ -224,20 +224,21 @@ public Q_SLOTS:
     {
         // Called once per QML test file, each with a new engine.
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        if (!m_started) {
-            QVERIFY(m_session.start());
-            m_started = true;
+        if (!m_session) {
+            // Made here, not with this object: that is before the application object exists, and
+            // Qt's TLS layer then warns "QObject::connect(QObject, Unknown): invalid nullptr parameter".
+            m_session = std::make_unique<Session>();
+            QVERIFY(m_session->start());
         }
-        engine->rootContext()->setContextProperty(QStringLiteral("session"), &m_session);
+        engine->rootContext()->setContextProperty(QStringLiteral("session"), m_session.get());
         engine->rootContext()->setContextProperty(QStringLiteral("services"), &m_services);
         qmlRegisterType<AnimationClock>("ZefaTest", 1, 0, "AnimationClock");
         qmlRegisterType<FakeTabScreen>("ZefaTest", 1, 0, "FakeTabScreen");
     }
 
 private:
-    Session m_session;
+    std::unique_ptr<Session> m_session;
     ServiceProbe m_services;
-    bool m_started = false;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_shell_quick, Setup)
