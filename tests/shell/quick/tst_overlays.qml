@@ -73,6 +73,11 @@ TestCase {
         compare(component.status, Component.Ready);
     }
 
+    // A clean run prints no warnings (binding loops in the dialogs, pages or hosts among them).
+    function init() {
+        failOnWarning(/.?/);
+    }
+
     function settle() {
         tryCompare(pages, "busy", false);
     }

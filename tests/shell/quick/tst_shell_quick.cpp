@@ -6,6 +6,7 @@
 #include "support/test_server.h"
 #include "support/test_support.h"
 
+#include "api/api.h"
 #include "navigation/bottom_sheet.h"
 #include "navigation/dialogs.h"
 #include "navigation/navigator.h"
@@ -15,6 +16,7 @@
 #include "shell/tab_hooks.h"
 
 #include <QAbstractAnimation>
+#include <QNetworkAccessManager>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
@@ -219,6 +221,13 @@ class Setup : public QObject
 public Q_SLOTS:
     // Under the application's own style, so that style-dependent faults show here too.
     void applicationAvailable() { ZefaStyle::apply(); }
+
+    // Connections close while the application object exists (see qmlEngineAvailable).
+    void cleanupTestCase()
+    {
+        m_session.reset();
+        delete &Api::network();
+    }
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
