@@ -12,6 +12,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
+#include <memory>
+
 Q_IMPORT_QML_PLUGIN(ZefaPlugin)
 Q_IMPORT_QML_PLUGIN(Zefa_CorePlugin)
 
@@ -48,16 +50,20 @@ public Q_SLOTS:
         // The response cache goes to the test locations, not the user's.
         QStandardPaths::setTestModeEnabled(true);
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        if (!m_started && !(m_started = m_backend.start())) {
-            qFatal("test server did not start");
+        // Made here, once, and not with this object: that is before the application object exists,
+        // which Qt's TLS layer needs.
+        if (!m_backend) {
+            m_backend = std::make_unique<Backend>();
+            if (!m_backend->start()) {
+                qFatal("test server did not start");
+            }
         }
-        m_backend.reset();
-        engine->rootContext()->setContextProperty(QStringLiteral("backend"), &m_backend);
+        m_backend->reset();
+        engine->rootContext()->setContextProperty(QStringLiteral("backend"), m_backend.get());
     }
 
 private:
-    Backend m_backend;
-    bool m_started = false;
+    std::unique_ptr<Backend> m_backend;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_cuenta_quick, Setup)
