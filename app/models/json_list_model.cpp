@@ -71,6 +71,7 @@ void JsonListModel::setRecords(const QList<QJsonObject> &records)
     if (count() > records.size()) {
         beginRemoveRows({}, int(records.size()), count() - 1);
         m_rows.resize(records.size());
+        m_keys.resize(records.size());
         endRemoveRows();
     }
     if (count() != before) {
@@ -85,6 +86,9 @@ void JsonListModel::appendRecords(const QList<QJsonObject> &records)
     }
     beginInsertRows({}, count(), count() + int(records.size()) - 1);
     m_rows.append(records);
+    for (const QJsonObject &record : records) {
+        m_keys.append(rowKey(record));
+    }
     endInsertRows();
     Q_EMIT countChanged();
 }
@@ -105,16 +109,17 @@ void JsonListModel::removeRowsNotIn(const QList<QJsonObject> &records)
     // From the bottom up, one contiguous run at a time.
     int row = count() - 1;
     while (row >= 0) {
-        if (keep.contains(rowKey(m_rows.at(row)))) {
+        if (keep.contains(m_keys.at(row))) {
             --row;
             continue;
         }
         int first = row;
-        while (first > 0 && !keep.contains(rowKey(m_rows.at(first - 1)))) {
+        while (first > 0 && !keep.contains(m_keys.at(first - 1))) {
             --first;
         }
         beginRemoveRows({}, first, row);
         m_rows.remove(first, row - first + 1);
+        m_keys.remove(first, row - first + 1);
         endRemoveRows();
         row = first - 1;
     }
@@ -127,12 +132,14 @@ void JsonListModel::placeRow(int row, const QJsonObject &record)
     if (found < 0) {
         beginInsertRows({}, row, row);
         m_rows.insert(row, record);
+        m_keys.insert(row, key);
         endInsertRows();
         return;
     }
     if (found != row) {
         beginMoveRows({}, found, found, {}, row);
         m_rows.move(found, row);
+        m_keys.move(found, row);
         endMoveRows();
     }
     updateRow(row, record);
@@ -145,6 +152,7 @@ void JsonListModel::updateRow(int row, const QJsonObject &record)
         return;
     }
     m_rows[row] = record;
+    m_keys[row] = rowKey(record);
     QList<int> roles{RecordRole};
     for (int i = 0; i < m_roleKeys.size(); ++i) {
         const QLatin1String key(m_roleKeys.at(i));
@@ -158,10 +166,6 @@ void JsonListModel::updateRow(int row, const QJsonObject &record)
 
 int JsonListModel::findFrom(int from, const QString &key) const
 {
-    for (int row = from; row < count(); ++row) {
-        if (rowKey(m_rows.at(row)) == key) {
-            return row;
-        }
-    }
-    return -1;
+    const qsizetype found = m_keys.indexOf(key, from);
+    return found < 0 ? -1 : int(found);
 }

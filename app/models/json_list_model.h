@@ -4,6 +4,7 @@
 #include <QByteArrayList>
 #include <QJsonObject>
 #include <QList>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 /// A list of JSON records for a QML list or grid view, changed row by row.
@@ -60,4 +61,6 @@ private:
 
     QByteArrayList m_roleKeys;
     QList<QJsonObject> m_rows;
+    /// The matching key of each row (see `setRecords`), kept beside the rows so a diff reads no JSON.
+    QStringList m_keys;
 };
