@@ -13,7 +13,6 @@
 
 ThumbnailLoader::ThumbnailLoader(ThumbnailSettings settings, QObject *parent)
     : QObject(parent), m_settings(std::move(settings)),
-      m_tls(TlsTrust::configuration(m_settings.extraCaCertificates)),
       m_disk(m_settings.cacheDirectory, m_settings.maxDiskBytes), m_memory(m_settings.maxMemoryBytes),
       m_network(new QNetworkAccessManager(this))
 {
@@ -82,8 +81,11 @@ void ThumbnailLoader::fetch(const std::shared_ptr<ThumbnailJob> &job)
     if (job->cancelled) {
         return;
     }
+    if (!m_tls) {
+        m_tls = TlsTrust::configuration(m_settings.extraCaCertificates);
+    }
     QNetworkRequest request(job->url);
-    request.setSslConfiguration(m_tls);
+    request.setSslConfiguration(*m_tls);
     request.setTransferTimeout(int(m_settings.timeout.count()));
     // Only the decoded copy is worth keeping; the full download is not cached.
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -61,7 +62,9 @@ private:
     static void finish(const std::shared_ptr<ThumbnailJob> &job, const QImage &image, const QString &error);
 
     ThumbnailSettings m_settings;
-    QSslConfiguration m_tls;
+    /// Built on the first download: a loader that serves everything from its caches never reads the
+    /// system's certificate store.
+    std::optional<QSslConfiguration> m_tls;
     ThumbnailDiskCache m_disk;
     ThumbnailMemoryCache m_memory;
     QThreadPool m_workers;

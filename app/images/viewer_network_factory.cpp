@@ -46,12 +46,12 @@ private:
 ViewerNetworkFactory::ViewerNetworkFactory(QString cacheDirectory, qint64 maxCacheBytesPerManager,
                                            QList<QSslCertificate> extraCaCertificates)
     : m_cacheDirectory(std::move(cacheDirectory)), m_maxCacheBytes(maxCacheBytesPerManager),
-      m_tls(TlsTrust::configuration(extraCaCertificates))
+      m_extraCaCertificates(std::move(extraCaCertificates))
 {}
 
 QNetworkAccessManager *ViewerNetworkFactory::create(QObject *parent)
 {
-    auto *manager = new ViewerNetworkManager(m_tls, parent);
+    auto *manager = new ViewerNetworkManager(TlsTrust::configuration(m_extraCaCertificates), parent);
     // Two disk caches must never share a directory.
     const int index = m_created.fetchAndAddOrdered(1);
     auto *cache = new QNetworkDiskCache(manager);

@@ -4,14 +4,14 @@
 #include <QList>
 #include <QQmlNetworkAccessManagerFactory>
 #include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QString>
 
 /// Network access managers for the QML engine (full-size photos in the viewer). Each manager gets
 /// its own bounded QNetworkDiskCache in its own directory, trusts the system's certificate authorities
 /// and the deployment's extra ones, keeps and sends no cookies, and refuses every scheme but http and
 /// https. `create` runs on the image loader's thread, so it touches no shared mutable state except an
-/// atomic counter (the TLS settings are built once, here, and only copied there).
+/// atomic counter and the TLS helper's once-per-process copy of the system's store (made thread-safely,
+/// on the first call: off the user-interface thread, and not during start-up).
 class ViewerNetworkFactory : public QQmlNetworkAccessManagerFactory
 {
 public:
@@ -23,6 +23,6 @@ public:
 private:
     const QString m_cacheDirectory;
     const qint64 m_maxCacheBytes;
-    const QSslConfiguration m_tls;
+    const QList<QSslCertificate> m_extraCaCertificates;
     QAtomicInt m_created;
 };
