@@ -39,20 +39,24 @@ TestCase {
     }
 
     // Each step is a press or a release on the tab; `after` is the time on the events' clock since the
-    // step before, `wait` the real time waited before the step.
+    // step before (the QML test's events also wait that long; the "Now" ones do not), `wait` the real
+    // time waited before the step.
     function test_gestures_data() {
         return [
             { tag: "tap", steps: [["press", 0], ["release", 60]], calls: ["tap 2"] },
             // (QTest moves the clock on by the double-click interval after every release: only its double
             // click sequence gives two taps close enough.)
             { tag: "double tap", steps: [["double", 0]], calls: ["double 2"] },
-            { tag: "two taps too far apart for a double, delivered at once",
+            { tag: "two taps too far apart for a double",
               steps: [["press", 0], ["release", 60], ["press", interval + 100], ["release", 60]],
+              calls: ["tap 2", "tap 2"] },
+            { tag: "two taps too far apart, delivered late all at once",
+              steps: [["pressNow", 0], ["releaseNow", 60], ["pressNow", interval + 100], ["releaseNow", 60]],
               calls: ["tap 2", "tap 2"] },
             { tag: "long press, held in real time",
               steps: [["press", 0], ["release", 700, 700]], calls: ["long 2"] },
-            { tag: "long press read from the timestamps, delivered at once",
-              steps: [["press", 0], ["release", 800]], calls: ["long 2"] },
+            { tag: "long press read from the timestamps, delivered late all at once",
+              steps: [["pressNow", 0], ["releaseNow", 800]], calls: ["long 2"] },
             { tag: "tap, then a long press", steps: [["press", 0], ["release", 60], ["press", 100], ["release", 800]],
               calls: ["tap 2", "long 2"] }
         ];
@@ -65,7 +69,9 @@ TestCase {
         for (const [kind, after, realWait] of data.steps) {
             if (realWait)
                 wait(realWait);
-            if (kind === "double")
+            if (kind === "pressNow" || kind === "releaseNow")
+                services.mouseNow(tab, kind === "pressNow", tab.width / 2, tab.height / 2, after);
+            else if (kind === "double")
                 mouseDoubleClickSequence(tab, tab.width / 2, tab.height / 2, Qt.LeftButton, Qt.NoModifier, after);
             else if (kind === "press")
                 mousePress(tab, tab.width / 2, tab.height / 2, Qt.LeftButton, Qt.NoModifier, after);

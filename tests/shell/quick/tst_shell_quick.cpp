@@ -18,6 +18,9 @@
 #include <QAbstractAnimation>
 #include <QNetworkAccessManager>
 #include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
@@ -173,6 +176,18 @@ public:
         keep(Navigator::pushForResult(page).then([](const PageResult &result) {
             return QVariantMap{{QStringLiteral("saved"), result.saved}, {QStringLiteral("record"), result.record}};
         }));
+    }
+    /// A left-button press or release at `x`, `y` of `item`, `delay` ms after the previous event on the
+    /// events' clock, delivered at once: unlike the QML test's mouse events, no real time passes, as when
+    /// events arrive late, all together.
+    Q_INVOKABLE void mouseNow(QQuickItem *item, bool press, qreal x, qreal y, int delay)
+    {
+        const QPoint at = item->mapToScene(QPointF(x, y)).toPoint();
+        if (press) {
+            QTest::mousePress(item->window(), Qt::LeftButton, {}, at, delay);
+        } else {
+            QTest::mouseRelease(item->window(), Qt::LeftButton, {}, at, delay);
+        }
     }
     Q_INVOKABLE void confirm(const QString &title, const QString &message)
     {
