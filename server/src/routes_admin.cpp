@@ -207,7 +207,9 @@ void add_admin_routes(Router &router)
     const RouteOptions hashing{.lane = Lane::Password};
     router.post("admin_login.php", login, hashing);
     router.admin_post("admin_master_check.php", master_check, hashing);
-    router.account_get("admin_users_list.php", list_admins);
+    // Clients confirm a stored session with this read, so it answers every administrator; the changes
+    // to accounts need the master check.
+    router.admin_get("admin_users_list.php", list_admins);
     router.account_post("admin_users_create.php", create_admin, hashing);
     router.account_post("admin_users_update.php", update_admin);
     router.account_post("admin_users_delete.php", delete_admin);

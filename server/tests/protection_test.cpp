@@ -89,28 +89,31 @@ TEST_F(Protection, ParallelGuessesAreCountedBeforeTheyAreChecked)
 TEST_F(Protection, AccountRoutesNeedASessionThatPassedTheMasterCheck)
 {
     const std::string fresh = server->login();
-    const Reply refused = server->get("/api/admin_users_list.php", fresh);
+    // A missing account: 404 once the session may change accounts, 403 before.
+    const Json missing{{"id", 999}};
+    const Reply refused = server->post("/api/admin_users_delete.php", missing, fresh);
     expect_refusal(refused, 403);
     EXPECT_NE(refused.error().find("contraseña maestra"), std::string::npos) << refused.error();
-    expect_refusal(server->post("/api/admin_users_delete.php", {{"id", 2}}, fresh), 403);
+    EXPECT_EQ(server->get("/api/admin_users_list.php", fresh).status, 200)
+        << "the list confirms a session for any administrator";
     EXPECT_EQ(
         server->post("/api/eventos_create.php", {{"nombre", "E"}, {"fecha", "2024-01-01"}}, fresh).status,
         200)
         << "other administrator routes need no master check";
 
     expect_refusal(server->post("/api/admin_master_check.php", {{"password", "mala"}}, fresh), 403);
-    expect_refusal(server->get("/api/admin_users_list.php", fresh), 403);
+    expect_refusal(server->post("/api/admin_users_delete.php", missing, fresh), 403);
     ASSERT_EQ(
         server->post("/api/admin_master_check.php", {{"password", ServerFixture::kMasterPassword}}, fresh)
             .status,
         200);
-    EXPECT_EQ(server->get("/api/admin_users_list.php", fresh).status, 200);
+    EXPECT_EQ(server->post("/api/admin_users_delete.php", missing, fresh).status, 404);
 
     // The mark fades after a quarter of an hour without use.
     server->advance_clock(std::chrono::minutes(10));
-    EXPECT_EQ(server->get("/api/admin_users_list.php", fresh).status, 200);
+    EXPECT_EQ(server->post("/api/admin_users_delete.php", missing, fresh).status, 404);
     server->advance_clock(std::chrono::minutes(16));
-    expect_refusal(server->get("/api/admin_users_list.php", fresh), 403);
+    expect_refusal(server->post("/api/admin_users_delete.php", missing, fresh), 403);
 }
 
 TEST_F(Protection, ControlCharactersAreRefusedNamingTheField)

@@ -1,3 +1,4 @@
+#include "support/dropping_proxy.h"
 #include "support/memory_credential_store.h"
 #include "support/real_server.h"
 #include "support/test_support.h"
@@ -259,6 +260,43 @@ private Q_SLOTS:
         Api::clearBearer();
         QCOMPARE(runVoid(Api::uploadOrquideaFoto(1, smallPng(), QStringLiteral("a.png"))),
                  QStringLiteral("No autorizado"));
+    }
+
+    // Qt sends a write again when its connection closes before the answer; the server has done the
+    // work by then. The write's idempotency key makes the second arrival answer without a second row.
+    void aWriteWhoseAnswerIsLostIsStoredOnce()
+    {
+        DroppingProxy proxy(quint16(m_server.apiUrl().port()));
+        QVERIFY(proxy.listen());
+        ApiConfig config;
+        QUrl viaProxy = m_server.apiUrl();
+        viaProxy.setPort(proxy.port());
+        config.baseUrl = viaProxy;
+        config.extraCaCertificates = m_server.caCertificates();
+        config.timeout = std::chrono::milliseconds(15000);
+        Api::configure(config);
+
+        const auto answer = run(Api::login(QString::fromLatin1(RealServer::adminEmail),
+                                           QString::fromLatin1(RealServer::adminPassword)));
+        QCOMPARE(answer.error, QString());
+        Api::setBearer(answer.value->value(QStringLiteral("token")).toString());
+        QCOMPARE(run(Api::getEventos()).error, QString());
+
+        const QString nombre = QStringLiteral("Exposición enviada dos veces");
+        proxy.resetCounts();
+        proxy.armDrop();
+        const QString error =
+            runVoid(Api::createEvento(nombre, QStringLiteral("2026-05-02"), QStringLiteral("Sala 1")));
+        QCOMPARE(proxy.droppedAnswers(), 1);
+        QVERIFY2(proxy.requestBursts() >= 2, "the write was not sent again");
+        QCOMPARE(error, QString());
+
+        int stored = 0;
+        for (const QJsonValue &item : *run(Api::getEventos()).value) {
+            stored += item.toObject().value(QStringLiteral("nombre")).toString() == nombre ? 1 : 0;
+        }
+        QCOMPARE(stored, 1);
+        useServer();
     }
 
     void forgedTokenIsNotAccepted()

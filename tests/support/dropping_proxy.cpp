@@ -1,0 +1,63 @@
+#include "support/dropping_proxy.h"
+
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpSocket>
+
+#include <memory>
+
+DroppingProxy::DroppingProxy(quint16 targetPort, QObject *parent)
+    : QObject(parent)
+    , m_targetPort(targetPort)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *client = m_server.nextPendingConnection()) {
+            relay(client);
+        }
+    });
+}
+
+bool DroppingProxy::listen()
+{
+    return m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+void DroppingProxy::relay(QTcpSocket *client)
+{
+    auto *upstream = new QTcpSocket(client);
+    // Whether the server has spoken on this connection (its TLS handshake is under way or done), and
+    // whether request bytes went out after that while the proxy was armed.
+    auto serverSpoke = std::make_shared<bool>(false);
+    auto sentWhileArmed = std::make_shared<bool>(false);
+    const QPointer<QTcpSocket> guardedClient(client);
+
+    connect(client, &QTcpSocket::readyRead, this, [this, client, upstream, serverSpoke, sentWhileArmed] {
+        const QByteArray bytes = client->readAll();
+        if (!bytes.isEmpty()) {
+            ++m_requestBursts;
+            if (m_armed && *serverSpoke) {
+                *sentWhileArmed = true;
+            }
+        }
+        upstream->write(bytes);
+    });
+    connect(upstream, &QTcpSocket::readyRead, this, [this, client, upstream, serverSpoke, sentWhileArmed] {
+        const QByteArray bytes = upstream->readAll();
+        *serverSpoke = true;
+        if (m_armed && *sentWhileArmed) {
+            m_armed = false;
+            ++m_dropped;
+            client->abort();
+            client->deleteLater();
+            return;
+        }
+        client->write(bytes);
+    });
+    connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+    connect(upstream, &QTcpSocket::disconnected, this, [guardedClient] {
+        if (guardedClient) {
+            guardedClient->disconnectFromHost();
+        }
+    });
+    upstream->connectToHost(QHostAddress::LocalHost, m_targetPort);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+/// A loopback TCP relay in front of a server. It passes bytes both ways untouched (TLS stays end to
+/// end), and when armed it closes the client's connection at the first answer bytes that follow a
+/// request: the server has done the work, the client sees a connection closed before any answer.
+class DroppingProxy : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DroppingProxy(quint16 targetPort, QObject *parent = nullptr);
+
+    /// Listens on a free loopback port; false when it cannot.
+    bool listen();
+    [[nodiscard]] quint16 port() const { return m_server.serverPort(); }
+
+    /// Drops the next answer (once).
+    void armDrop() { m_armed = true; }
+    /// Client-to-server bursts relayed since the last reset, and answers dropped.
+    [[nodiscard]] int requestBursts() const { return m_requestBursts; }
+    [[nodiscard]] int droppedAnswers() const { return m_dropped; }
+    void resetCounts()
+    {
+        m_requestBursts = 0;
+        m_dropped = 0;
+    }
+
+private:
+    void relay(QTcpSocket *client);
+
+    QTcpServer m_server;
+    quint16 m_targetPort;
+    bool m_armed = false;
+    int m_requestBursts = 0;
+    int m_dropped = 0;
+};
