@@ -335,7 +335,8 @@ private Q_SLOTS:
         // The fresh list is read once; the reload is served from the cache it filled.
         QTRY_COMPARE(targets().mid(2),
                      QStringList({"GET eventos_list.php", "GET orquideas_list_by_event.php?evento_id=1"}));
-        QTRY_VERIFY(!state->eventos()->busy());
+        // Both loads land before the next test resets the cache (a late answer would refill it).
+        QTRY_VERIFY(!state->eventos()->busy() && !state->orquideas()->busy());
     }
 
     void addingAnEntryReloadsTheList()
