@@ -351,6 +351,7 @@ private Q_SLOTS:
         QCOMPARE(m_pushes.last().second.value("eventoId").toLongLong(), 1);
         QTRY_COMPARE(m_server.requests().size(), 3);
         QCOMPARE(targets().last(), QStringLiteral("GET orquideas_list_by_event.php?evento_id=1"));
+        QTRY_VERIFY(!state->orquideas()->busy()); // landed before the next test resets the cache
     }
 
     void editingAnEntryRereadsItsRecordPhotosAndTheList()
@@ -375,6 +376,7 @@ private Q_SLOTS:
                      QStringList({"GET orquidea_info.php?id=10", "GET orquidea_info.php?id=10",
                                   "GET orquidea_fotos_list.php?orquidea_id=10",
                                   "GET orquideas_list_by_event.php?evento_id=1"}));
+        QTRY_VERIFY(!state->orquideas()->busy());
     }
 
     void deletingAnEntryGoesBackToTheExhibition()
