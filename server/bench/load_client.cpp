@@ -168,6 +168,9 @@ int run_reads(const Options &options)
                     continue;
                 }
                 bytes += static_cast<long>(reply.raw.size());
+                // The server ends a connection after many requests; open the next one at once.
+                if (reply.header("Connection") == "close")
+                    client = connect(options);
                 mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
             }
         });
