@@ -31,12 +31,12 @@ ByteRange ByteRange::from_header(std::string_view header, std::uint64_t size)
     constexpr std::string_view kUnit = "bytes=";
     if (header.size() <= kUnit.size() || !equals_ignoring_case(header.substr(0, kUnit.size()), kUnit))
         return whole(size);
-    const std::string_view spec = header.substr(kUnit.size());
-    const auto dash = spec.find('-');
-    if (spec.find(',') != std::string_view::npos || dash == std::string_view::npos)
+    const std::string_view bounds = header.substr(kUnit.size());
+    const auto dash = bounds.find('-');
+    if (bounds.find(',') != std::string_view::npos || dash == std::string_view::npos)
         return whole(size);
-    const auto first = spec.substr(0, dash);
-    const auto last = spec.substr(dash + 1);
+    const auto first = bounds.substr(0, dash);
+    const auto last = bounds.substr(dash + 1);
     const ByteRange unsatisfiable{Kind::Unsatisfiable, 0, 0};
     if (first.empty()) {
         // "-N": the last N bytes.
