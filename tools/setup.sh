@@ -17,6 +17,7 @@ packages=(
   libgtest-dev libgmock-dev
   dbus dbus-x11 gnome-keyring libsecret-tools
   xvfb xauth imagemagick openssl fonts-dejavu-core
+  desktop-file-utils appstream dpkg-dev systemd
 )
 
 missing=()
