@@ -1,0 +1,174 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zefa
+import Zefa.Core
+
+// The administrator's editor of a news post: a new post, or the post it is given (`noticia`, as
+// fetched). Title, author, image address, the publication day and time, and the content. Closes with
+// true after a successful save; leaving any other way gives no result.
+Page {
+    id: root
+
+    property var noticia: ({})
+
+    function save() {
+        formState.save(tituloField.text, autorField.text, imagenField.text, contenidoField.text);
+    }
+
+    NoticiaFormScreenState {
+        id: formState
+
+        noticia: root.noticia
+    }
+
+    background: Rectangle {
+        color: ZefaPalette.background
+    }
+
+    header: PageAppBar {
+        title: formState.title
+    }
+
+    ScrollView {
+        id: scroller
+
+        anchors.fill: parent
+        anchors.bottomMargin: Notifier.occupiedHeight
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            x: 16
+            width: scroller.availableWidth - 32
+            spacing: 12
+
+            Item {
+                // The column's top margin.
+                Layout.preferredHeight: 4
+            }
+
+            ZefaTextField {
+                id: tituloField
+
+                objectName: "tituloField"
+                Layout.fillWidth: true
+                label: "Titulo *"
+                borderless: true
+                text: formState.initialTitulo
+                focus: true
+                onAccepted: root.save()
+            }
+
+            ZefaTextField {
+                id: autorField
+
+                objectName: "autorField"
+                Layout.fillWidth: true
+                label: "Autor (opcional)"
+                borderless: true
+                text: formState.initialAutor
+                onAccepted: root.save()
+            }
+
+            ZefaTextField {
+                id: imagenField
+
+                objectName: "imagenField"
+                Layout.fillWidth: true
+                label: "URL imagen (opcional)"
+                borderless: true
+                inputMethodHints: Qt.ImhUrlCharactersOnly
+                text: formState.initialImagen
+                onAccepted: root.save()
+            }
+
+            ItemDelegate {
+                id: publicacion
+
+                objectName: "publicacionRow"
+                Layout.fillWidth: true
+                padding: 16
+                focusPolicy: Qt.StrongFocus
+                Accessible.name: "Fecha de publicación " + formState.publicacionLabel
+                onClicked: datePicker.openOn(formState.pickerYear, formState.pickerMonth, formState.pickerDay)
+
+                background: Rectangle {
+                    radius: 16
+                    color: publicacion.hovered ? Qt.lighter(ZefaPalette.surface, 1.2) : ZefaPalette.surface
+                    border.width: publicacion.visualFocus ? 1 : 0
+                    border.color: ZefaPalette.accent
+                }
+
+                contentItem: RowLayout {
+                    spacing: 12
+
+                    ZefaIcon {
+                        glyph: "calendar"
+                        color: ZefaPalette.accent
+                    }
+
+                    Label {
+                        Layout.fillWidth: true
+                        text: formState.publicacionLabel
+                        textFormat: Text.PlainText
+                        color: ZefaPalette.text
+                        font.pixelSize: 16
+                    }
+
+                    ZefaIcon {
+                        glyph: "chevron_right"
+                        color: ZefaPalette.muted
+                    }
+                }
+            }
+
+            ZefaTextArea {
+                id: contenidoField
+
+                objectName: "contenidoField"
+                Layout.fillWidth: true
+                label: "Contenido *"
+                maxLines: 12
+                text: formState.initialContenido
+            }
+
+            GoldButton {
+                objectName: "saveButton"
+                Layout.fillWidth: true
+                Layout.topMargin: 16
+                Layout.bottomMargin: 28
+                implicitHeight: 48
+                text: formState.saveLabel
+                enabled: !formState.saving
+                onClicked: root.save()
+            }
+        }
+    }
+
+    DatePickerDialog {
+        id: datePicker
+
+        objectName: "datePicker"
+        firstYear: formState.firstPickerYear
+        lastYear: formState.lastPickerYear
+        // The chosen day waits for the time; cancelling the time picker drops it.
+        onDatePicked: (year, month, day) => {
+            timePicker.year = year;
+            timePicker.month = month;
+            timePicker.day = day;
+            timePicker.openOn(formState.pickerHour, formState.pickerMinute);
+        }
+    }
+
+    TimePickerDialog {
+        id: timePicker
+
+        objectName: "timePicker"
+        property int year
+        property int month
+        property int day
+
+        onTimePicked: (hour, minute) => formState.setPublicacion(year, month, day, hour, minute)
+    }
+}

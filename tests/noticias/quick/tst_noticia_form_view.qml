@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Zefa
+import Zefa.Core
+
+// The news editor: its inputs pre-filled from a post, and the publication time chosen with the date
+// picker and then our time picker.
+TestCase {
+    id: testCase
+
+    name: "NoticiaFormView"
+    width: 1280
+    height: 800
+    visible: true
+    when: windowShown
+
+    readonly property var post: ({
+        id: 2, titulo: "Segunda", publicado_at: "2024-05-10 08:00:45",
+        body_html: "<p><em>Por Ana</em></p>\n<p><img src=\"https://x.org/a.jpg\" alt=\"Imagen de noticia\" /></p>\n<p>Uno<br>dos</p>\n<p>Tres</p>"
+    })
+
+    Component {
+        id: formComponent
+
+        NoticiaFormScreen {
+            anchors.fill: parent
+        }
+    }
+
+    function named(item, objectName) {
+        const found = [];
+        const walk = node => {
+            if (!node)
+                return;
+            if (node.objectName === objectName)
+                found.push(node);
+            const children = node.children;
+            for (let i = 0; i < (children?.length ?? 0); ++i)
+                walk(children[i]);
+        };
+        walk(item);
+        return found;
+    }
+
+    function popup(form, name) {
+        for (let i = 0; i < form.data.length; ++i) {
+            if (form.data[i].objectName === name)
+                return form.data[i];
+        }
+        return null;
+    }
+
+    function field(form, name) {
+        return named(form, name)[0];
+    }
+
+    function test_editingPrefillsTheInputs() {
+        const form = createTemporaryObject(formComponent, testCase, { noticia: post });
+        compare(form.header.title, "Editar noticia");
+        compare(field(form, "tituloField").text, "Segunda");
+        compare(field(form, "autorField").text, "Ana");
+        compare(field(form, "imagenField").text, "https://x.org/a.jpg");
+        compare(field(form, "contenidoField").text, "Uno\ndos\n\nTres");
+        compare(field(form, "saveButton").text, "Guardar cambios");
+        verify(named(form, "publicacionRow")[0].contentItem.children[1].text === "2024-05-10 08:00");
+    }
+
+    function test_aNewPost() {
+        const form = createTemporaryObject(formComponent, testCase);
+        compare(form.header.title, "Nueva noticia");
+        compare(field(form, "tituloField").text, "");
+        compare(field(form, "saveButton").text, "Publicar noticia");
+        compare(field(form, "saveButton").height, 48);
+    }
+
+    function test_dateThenTime() {
+        const form = createTemporaryObject(formComponent, testCase, { noticia: post });
+        const row = named(form, "publicacionRow")[0];
+        const label = row.contentItem.children[1];
+        mouseClick(row);
+        const datePicker = popup(form, "datePicker");
+        tryVerify(() => datePicker.opened);
+        compare(datePicker.firstYear, 2020);
+        compare(datePicker.lastYear, 2100);
+        // A chosen day, then the time picker cancelled: nothing changes.
+        datePicker.datePicked(2025, 1, 31);
+        const timePicker = popup(form, "timePicker");
+        tryVerify(() => timePicker.opened);
+        compare(named(timePicker.header, "timeTitle")[0].text, "08:00");
+        datePicker.close();
+        keyClick(Qt.Key_Escape);
+        tryVerify(() => !timePicker.opened);
+        compare(label.text, "2024-05-10 08:00");
+        // A day and a time: both taken.
+        datePicker.datePicked(2025, 1, 31);
+        tryVerify(() => timePicker.opened);
+        keyClick(Qt.Key_Down); // the hour wheel has the focus
+        keyClick(Qt.Key_Down);
+        keyClick(Qt.Key_Tab);
+        keyClick(Qt.Key_Up);
+        tryCompare(named(timePicker.header, "timeTitle")[0], "text", "10:59");
+        timePicker.accept();
+        tryCompare(label, "text", "2025-01-31 10:59");
+    }
+}
