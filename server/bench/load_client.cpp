@@ -78,6 +78,14 @@ std::unique_ptr<TlsClient> connect(const Options &options, const std::string &so
     return std::make_unique<TlsClient>(options.port, options.ca, source);
 }
 
+/// A reading client that leaves the answers unparsed: the measure is the server's time.
+std::unique_ptr<TlsClient> connect_reader(const Options &options)
+{
+    auto client = connect(options);
+    client->set_parse_json(false);
+    return client;
+}
+
 /// Slow clients: each keeps a connection with an unfinished request head open until told to stop.
 class IdleHolders
 {
@@ -157,20 +165,20 @@ int run_reads(const Options &options)
     std::vector<std::thread> threads;
     for (int c = 0; c < options.connections; ++c) {
         threads.emplace_back([&, c] {
-            auto client = connect(options);
+            auto client = connect_reader(options);
             auto &mine = latencies[static_cast<std::size_t>(c)];
             while (Clock::now() < deadline) {
                 const auto before = Clock::now();
                 const auto reply = client->request("GET", options.path);
                 if (reply.status != 200) {
                     ++failures;
-                    client = connect(options);
+                    client = connect_reader(options);
                     continue;
                 }
                 bytes += static_cast<long>(reply.raw.size());
                 // The server ends a connection after many requests; open the next one at once.
                 if (reply.header("Connection") == "close")
-                    client = connect(options);
+                    client = connect_reader(options);
                 mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
             }
         });

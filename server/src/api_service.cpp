@@ -112,8 +112,8 @@ Response ApiService::run_once(Request &request, const Route &route, const std::s
     }
     try {
         Response res = run_route(request, route);
-        m_app.idempotency.complete(scoped, {res.status, res.headers.value("Content-Type"), res.body},
-                                   m_app.clock());
+        m_app.idempotency.complete(
+            scoped, {res.status, res.headers.value("Content-Type"), std::string(res.text())}, m_app.clock());
         return res;
     } catch (...) {
         m_app.idempotency.abandon(scoped);
@@ -146,6 +146,10 @@ Response ApiService::run_route(Request &request, const Route &route)
         auto lease = m_app.pool.acquire();
         Call call{request, res, m_app, *lease, 0, {}};
         authorize(call, route.access);
+        // Kept lists this write can change are dropped now and not kept again until it is over.
+        std::optional<ListCache::Writing> writing;
+        if (is_write(route.method))
+            writing.emplace(m_app.lists, route.options.changes.value_or(ListSet::all()));
         const Json body = route.action(call);
         if (!body.is_discarded()) {
             add_common_headers(res);
@@ -166,6 +170,27 @@ Response ApiService::run_route(Request &request, const Route &route)
                   << '\n';
     }
     return refusal(500, request);
+}
+
+std::optional<Response> ApiService::answer_at_once(const Request &request)
+{
+    const Router::Match match = m_router.find(request.method, request.path);
+    if (!match.route || match.route->access != Access::Public || !match.route->options.kept)
+        return std::nullopt;
+    const KeptList &kept = *match.route->options.kept;
+    std::string key;
+    try {
+        key = kept.key(request);
+    } catch (const std::exception &) {
+        return std::nullopt; // the handler refuses it
+    }
+    const ListCache::Lookup lookup = m_app.lists.find(kept.kind, key);
+    if (!lookup.body)
+        return std::nullopt;
+    Response res;
+    add_common_headers(res);
+    res.set_shared_content(lookup.body, kJsonContentType);
+    return res;
 }
 
 Response ApiService::refusal(int status, const Request &head)

@@ -18,6 +18,7 @@ public:
     Admission admit(const Request &head, bool has_body) override;
     Response handle(Request &request) override;
     Response refusal(int status, const Request &head) override;
+    std::optional<Response> answer_at_once(const Request &request) override;
 
 private:
     [[nodiscard]] Response run_route(Request &request, const Route &route);

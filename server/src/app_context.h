@@ -6,6 +6,7 @@
 #include "data_paths.h"
 #include "db.h"
 #include "idempotency_store.h"
+#include "list_cache.h"
 #include "login_throttle.h"
 #include "passwords.h"
 #include "session_unlocks.h"
@@ -24,7 +25,8 @@ struct ThrottlePolicies
 
 /// What every request handler shares: the data folder, the database connections, the clock
 /// (replaceable in tests to expire sessions and lockouts), the failed-password counters, the
-/// sessions that passed the master check and the answers kept for repeated writes.
+/// sessions that passed the master check, the answers kept for repeated writes and the list
+/// answers kept for reads.
 struct AppContext
 {
     AppContext(DataPaths data_paths, Clock now_fn, PasswordCost cost, ThrottlePolicies policies)
@@ -40,6 +42,7 @@ struct AppContext
     LoginThrottle account_throttle;
     SessionUnlocks unlocks;
     IdempotencyStore idempotency;
+    ListCache lists;
 };
 
 } // namespace zefa

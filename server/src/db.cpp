@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
+#include "json_writer.h"
 #include "text_fold.h"
 
 namespace zefa::db {
@@ -174,6 +177,63 @@ nlohmann::json Statement::all_rows()
     while (step())
         rows.push_back(row_object());
     return rows;
+}
+
+void Statement::write_rows(JsonWriter &out)
+{
+    // An object keeps one member per name, in name order, holding the last column of that name.
+    struct Member
+    {
+        std::string name;
+        int column = 0;
+        std::string prefix; ///< the quoted name and its colon, after a comma when not first
+    };
+    std::vector<Member> members;
+    const int count = sqlite3_column_count(m_stmt.get());
+    for (int column = 0; column < count; ++column)
+        members.push_back({sqlite3_column_name(m_stmt.get(), column), column, {}});
+    std::stable_sort(members.begin(), members.end(),
+                     [](const Member &a, const Member &b) { return a.name < b.name; });
+    std::vector<Member> kept;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (i + 1 < members.size() && members[i + 1].name == members[i].name)
+            continue;
+        kept.push_back(std::move(members[i]));
+        std::string &prefix = kept.back().prefix;
+        if (kept.size() > 1)
+            prefix.push_back(',');
+        prefix.append(JsonWriter::quoted(kept.back().name));
+        prefix.push_back(':');
+    }
+    out.raw('[');
+    bool first = true;
+    while (step()) {
+        out.raw(first ? "{" : ",{");
+        first = false;
+        for (const Member &member : kept) {
+            out.raw(member.prefix);
+            sqlite3_stmt *stmt = m_stmt.get();
+            switch (sqlite3_column_type(stmt, member.column)) {
+            case SQLITE_INTEGER:
+                out.integer(sqlite3_column_int64(stmt, member.column));
+                break;
+            case SQLITE_FLOAT:
+                out.number(sqlite3_column_double(stmt, member.column));
+                break;
+            case SQLITE_NULL:
+                out.null();
+                break;
+            default: {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, member.column));
+                const auto length = static_cast<std::size_t>(sqlite3_column_bytes(stmt, member.column));
+                out.string(text ? std::string_view(text, length) : std::string_view());
+                break;
+            }
+            }
+        }
+        out.raw('}');
+    }
+    out.raw(']');
 }
 
 std::unique_ptr<Database> Database::open(const std::filesystem::path &file, int busy_timeout_ms)

@@ -15,6 +15,10 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace zefa {
+class JsonWriter;
+}
+
 namespace zefa::db {
 
 /// A failure reported by SQLite; `busy()` tells a lock time-out from other faults.
@@ -69,6 +73,9 @@ public:
     [[nodiscard]] nlohmann::json row_object() const;
     /// Every remaining row as an array of objects.
     nlohmann::json all_rows();
+    /// Every remaining row written as the JSON text all_rows() would dump to (members in name
+    /// order, SQLite's value types), column by column, without building the rows first.
+    void write_rows(JsonWriter &out);
 
 private:
     struct Finalizer

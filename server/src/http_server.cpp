@@ -29,6 +29,7 @@
 
 #include "connection_slots.h"
 #include "file_range_body.h"
+#include "shared_text_body.h"
 
 namespace zefa {
 
@@ -384,8 +385,16 @@ private:
             }
             request->body = std::move(parser.get().body());
         }
-        auto handling = handle(request, admission.lane);
-        Response response = co_await std::move(handling);
+        std::optional<Response> ready;
+        if (!verdict.has_body)
+            ready = m_handler.answer_at_once(*request);
+        Response response;
+        if (ready) {
+            response = std::move(*ready);
+        } else {
+            auto handling = handle(request, admission.lane);
+            response = co_await std::move(handling);
+        }
         if (reserved > 0)
             m_budget.give_back(reserved);
         request->body.clear();
@@ -545,6 +554,19 @@ private:
                 log(connection, request, status, bytes, started);
                 co_return !ec && keep_alive;
             }
+        }
+        if (response.shared_body) {
+            http::response<SharedTextBody> message;
+            message.version(version);
+            message.result(static_cast<unsigned>(status));
+            copy_fields(message, response);
+            bytes = response.shared_body->size();
+            message.body() = std::move(response.shared_body);
+            message.keep_alive(keep_alive);
+            message.prepare_payload();
+            co_await http::async_write(connection.stream, message, asio::redirect_error(use_awaitable, ec));
+            log(connection, request, status, bytes, started);
+            co_return !ec && keep_alive;
         }
         http::response<http::string_body> message;
         message.version(version);

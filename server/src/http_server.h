@@ -71,6 +71,10 @@ public:
     virtual Admission admit(const Request &head, bool has_body) = 0;
     /// Produces the answer; runs on a thread of the admitted lane.
     virtual Response handle(Request &request) = 0;
+    /// An answer that is ready without waiting for anything (one kept in memory), given at once
+    /// on the I/O thread instead of a worker's; nullopt sends the request to handle(). Called for
+    /// admitted requests without a body; must not block.
+    virtual std::optional<Response> answer_at_once(const Request & /*request*/) { return std::nullopt; }
     /// The answer the core gives by itself: 400, 413, 415, 431, 503 ...
     virtual Response refusal(int status, const Request &head) = 0;
 };

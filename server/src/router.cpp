@@ -18,6 +18,25 @@ void add_common_headers(Response &res)
         res.set_header("Cache-Control", "no-store");
 }
 
+Json answer_list(Call &call, ListKind kind, const std::string &key,
+                 const std::function<void(JsonWriter &)> &write_items)
+{
+    const ListCache::Lookup lookup = call.app.lists.find(kind, key);
+    ListCache::Body body = lookup.body;
+    if (!body) {
+        JsonWriter out;
+        out.raw("{\"items\":");
+        write_items(out);
+        out.raw('}');
+        body = std::make_shared<const std::string>(out.take());
+        call.app.lists.keep(kind, key, lookup, body);
+    }
+    call.res.status = 200;
+    add_common_headers(call.res);
+    call.res.set_shared_content(std::move(body), kJsonContentType);
+    return Json(Json::value_t::discarded);
+}
+
 void Router::raw_get(const std::string &pattern, Action action)
 {
     add_route(Route{"GET", pattern, std::regex(pattern), std::move(action), Access::Public, {}});

@@ -12,6 +12,8 @@
 #include "app_context.h"
 #include "http_server.h"
 #include "http_support.h"
+#include "json_writer.h"
+#include "list_cache.h"
 
 namespace zefa {
 
@@ -34,10 +36,22 @@ using Action = std::function<Json(Call &)>;
 /// master password check (account management).
 enum class Access { Public, Admin, Account };
 
+/// Where a list route's answers are kept: their kind, and the key of one request's answer
+/// (it may throw ApiError for a malformed query, as the handler would).
+struct KeptList
+{
+    ListKind kind;
+    std::string (*key)(const Request &req);
+};
+
 struct RouteOptions
 {
     Lane lane = Lane::General;
     std::size_t body_limit = kMaxJsonBodyBytes;
+    /// The kept lists a write route can change; every one when not said.
+    std::optional<ListSet> changes = std::nullopt;
+    /// For a list route that answers through answer_list(): its kept answers.
+    std::optional<KeptList> kept = std::nullopt;
 };
 
 struct Route
@@ -61,31 +75,34 @@ public:
         bool path_known = false; ///< some route has this path, for another method
     };
 
-    void get(const std::string &path, Action action) { add("GET", path, std::move(action), Access::Public); }
+    void get(const std::string &path, Action action, RouteOptions options = {})
+    {
+        add("GET", path, std::move(action), Access::Public, options);
+    }
     void raw_get(const std::string &pattern, Action action);
     void post(const std::string &path, Action action, RouteOptions options = {})
     {
         add("POST", path, std::move(action), Access::Public, options);
     }
-    void admin_get(const std::string &path, Action action)
+    void admin_get(const std::string &path, Action action, RouteOptions options = {})
     {
-        add("GET", path, std::move(action), Access::Admin);
+        add("GET", path, std::move(action), Access::Admin, options);
     }
     void admin_post(const std::string &path, Action action, RouteOptions options = {})
     {
         add("POST", path, std::move(action), Access::Admin, options);
     }
-    void admin_put(const std::string &path, Action action)
+    void admin_put(const std::string &path, Action action, RouteOptions options = {})
     {
-        add("PUT", path, std::move(action), Access::Admin);
+        add("PUT", path, std::move(action), Access::Admin, options);
     }
-    void admin_patch(const std::string &path, Action action)
+    void admin_patch(const std::string &path, Action action, RouteOptions options = {})
     {
-        add("PATCH", path, std::move(action), Access::Admin);
+        add("PATCH", path, std::move(action), Access::Admin, options);
     }
-    void admin_delete(const std::string &path, Action action)
+    void admin_delete(const std::string &path, Action action, RouteOptions options = {})
     {
-        add("DELETE", path, std::move(action), Access::Admin);
+        add("DELETE", path, std::move(action), Access::Admin, options);
     }
     void account_get(const std::string &path, Action action)
     {
@@ -117,5 +134,17 @@ void add_search_routes(Router &router);
 
 /// Sets the headers every answer carries.
 void add_common_headers(Response &res);
+
+/// Answers {"items": [...]} for a list: the kept text when there is one, else the text that
+/// `write_items` writes (the array), kept for the next caller. Returns a discarded value: the
+/// answer is in call.res.
+Json answer_list(Call &call, ListKind kind, const std::string &key,
+                 const std::function<void(JsonWriter &)> &write_items);
+
+/// The key of a list kept whole (one answer per kind).
+inline std::string whole_list(const Request & /*req*/)
+{
+    return {};
+}
 
 } // namespace zefa

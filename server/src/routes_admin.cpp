@@ -127,8 +127,10 @@ Json master_check(Call &call)
 
 Json list_admins(Call &call)
 {
-    auto stmt = call.db.prepare("SELECT id, nombre, email, activo, created_at FROM admins ORDER BY id");
-    return Json{{"items", stmt.all_rows()}};
+    return answer_list(call, ListKind::Admins, {}, [&call](JsonWriter &out) {
+        call.db.prepare("SELECT id, nombre, email, activo, created_at FROM admins ORDER BY id")
+            .write_rows(out);
+    });
 }
 
 void refuse_taken_email(db::Database &db, std::string_view email, std::int64_t except_id)
@@ -204,15 +206,18 @@ Json delete_admin(Call &call)
 void add_admin_routes(Router &router)
 {
     // Password hashing and checks run on their own few threads (Argon2id takes 64 MiB each).
-    const RouteOptions hashing{.lane = Lane::Password};
+    // Signing in and the master check change sessions only, no list.
+    const RouteOptions hashing{.lane = Lane::Password, .changes = ListSet{}};
+    const RouteOptions accounts{.changes = ListSet{ListKind::Admins}};
     router.post("admin_login.php", login, hashing);
     router.admin_post("admin_master_check.php", master_check, hashing);
     // Clients confirm a stored session with this read, so it answers every administrator; the changes
     // to accounts need the master check.
-    router.admin_get("admin_users_list.php", list_admins);
-    router.account_post("admin_users_create.php", create_admin, hashing);
-    router.account_post("admin_users_update.php", update_admin);
-    router.account_post("admin_users_delete.php", delete_admin);
+    router.admin_get("admin_users_list.php", list_admins, {.kept = KeptList{ListKind::Admins, whole_list}});
+    router.account_post("admin_users_create.php", create_admin,
+                        {.lane = Lane::Password, .changes = accounts.changes});
+    router.account_post("admin_users_update.php", update_admin, accounts);
+    router.account_post("admin_users_delete.php", delete_admin, accounts);
 }
 
 } // namespace zefa

@@ -26,8 +26,10 @@ EventoFields read_evento(const Json &body)
 
 Json list_eventos(Call &call)
 {
-    auto stmt = call.db.prepare("SELECT id, nombre, fecha, lugar FROM eventos ORDER BY fecha DESC, id DESC");
-    return Json{{"items", stmt.all_rows()}};
+    return answer_list(call, ListKind::Eventos, {}, [&call](JsonWriter &out) {
+        call.db.prepare("SELECT id, nombre, fecha, lugar FROM eventos ORDER BY fecha DESC, id DESC")
+            .write_rows(out);
+    });
 }
 
 Json create_evento(Call &call)
@@ -63,14 +65,17 @@ Json remove_evento(Call &call, std::int64_t id)
 
 void add_eventos_routes(Router &router)
 {
-    router.get("eventos_list.php", list_eventos);
-    router.admin_post("eventos_create.php", create_evento);
-    router.admin_post("eventos_update.php", update_evento);
-    router.admin_post("eventos_delete.php", [](Call &call) {
-        return remove_evento(call, require_id(parse_json_body(call.req), "id"));
-    });
-    router.admin_delete(R"(eventos/(\d+))",
-                        [](Call &call) { return remove_evento(call, path_id(call.req)); });
+    router.get("eventos_list.php", list_eventos, {.kept = KeptList{ListKind::Eventos, whole_list}});
+    const RouteOptions listed{.changes = ListSet{ListKind::Eventos}};
+    // A deleted exhibition takes its entries and their photos with it.
+    const RouteOptions deleted{.changes = ListSet{ListKind::Eventos, ListKind::Orquideas, ListKind::Fotos}};
+    router.admin_post("eventos_create.php", create_evento, listed);
+    router.admin_post("eventos_update.php", update_evento, listed);
+    router.admin_post(
+        "eventos_delete.php",
+        [](Call &call) { return remove_evento(call, require_id(parse_json_body(call.req), "id")); }, deleted);
+    router.admin_delete(R"(eventos/(\d+))", [](Call &call) { return remove_evento(call, path_id(call.req)); },
+                        deleted);
 }
 
 } // namespace zefa

@@ -17,19 +17,29 @@ constexpr std::string_view kPhotoColumns =
     "o.evento_id AS evento_id, f.created_at AS created_at "
     "FROM fotos f JOIN orquideas o ON o.id = f.orquidea_id ";
 
+/// All photos are kept under "", an entry's photos under its id.
+std::string fotos_key(const Request &req)
+{
+    const auto orquidea_id = query_id(req, "orquidea_id");
+    return orquidea_id ? std::to_string(*orquidea_id) : std::string();
+}
+
 Json list_fotos(Call &call)
 {
     const auto orquidea_id = query_id(call.req, "orquidea_id");
     if (!orquidea_id) {
-        auto all = call.db.prepare(std::string(kPhotoColumns) + "ORDER BY f.id DESC");
-        return Json{{"items", all.all_rows()}};
+        return answer_list(call, ListKind::Fotos, fotos_key(call.req), [&call](JsonWriter &out) {
+            call.db.prepare(std::string(kPhotoColumns) + "ORDER BY f.id DESC").write_rows(out);
+        });
     }
-    if (!orquidea_exists(call.db, *orquidea_id)) {
-        throw ApiError(404, "No existe la orquídea con id " + std::to_string(*orquidea_id) + ".");
-    }
-    auto stmt = call.db.prepare(std::string(kPhotoColumns) + "WHERE f.orquidea_id = ?1 ORDER BY f.id");
-    stmt.bind_all(*orquidea_id);
-    return Json{{"items", stmt.all_rows()}};
+    return answer_list(call, ListKind::Fotos, fotos_key(call.req), [&call, &orquidea_id](JsonWriter &out) {
+        if (!orquidea_exists(call.db, *orquidea_id)) {
+            throw ApiError(404, "No existe la orquídea con id " + std::to_string(*orquidea_id) + ".");
+        }
+        auto stmt = call.db.prepare(std::string(kPhotoColumns) + "WHERE f.orquidea_id = ?1 ORDER BY f.id");
+        stmt.bind_all(*orquidea_id);
+        stmt.write_rows(out);
+    });
 }
 
 MultipartForm upload_form(const Request &req)
@@ -156,13 +166,15 @@ Json serve_photo_file(Call &call)
 
 void add_fotos_routes(Router &router)
 {
-    router.get("orquidea_fotos_list.php", list_fotos);
-    router.admin_post("orquidea_upload_foto.php", upload_foto, {.body_limit = kMaxUploadBodyBytes});
-    router.admin_post("orquidea_foto_delete.php", [](Call &call) {
-        return remove_foto(call, require_id(parse_json_body(call.req), "id"));
-    });
+    router.get("orquidea_fotos_list.php", list_fotos, {.kept = KeptList{ListKind::Fotos, fotos_key}});
+    const RouteOptions listed{.changes = ListSet{ListKind::Fotos}};
+    router.admin_post("orquidea_upload_foto.php", upload_foto,
+                      {.body_limit = kMaxUploadBodyBytes, .changes = ListSet{ListKind::Fotos}});
+    router.admin_post(
+        "orquidea_foto_delete.php",
+        [](Call &call) { return remove_foto(call, require_id(parse_json_body(call.req), "id")); }, listed);
     router.admin_delete(R"(orquidea-fotos/(\d+))",
-                        [](Call &call) { return remove_foto(call, path_id(call.req)); });
+                        [](Call &call) { return remove_foto(call, path_id(call.req)); }, listed);
     router.raw_get(R"(/uploads/([0-9a-f]{32}\.(?:jpg|png|webp|gif)))", serve_photo_file);
 }
 

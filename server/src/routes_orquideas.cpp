@@ -60,16 +60,24 @@ void replace_premios(db::Database &db, std::int64_t orquidea_id, const std::vect
     throw ApiError(404, "No existe la orquídea con id " + std::to_string(id) + ".");
 }
 
+/// An exhibition's entries are kept under its id.
+std::string entries_key(const Request &req)
+{
+    return std::to_string(required_query_id(req, "evento_id"));
+}
+
 Json list_by_evento(Call &call)
 {
     const std::int64_t evento_id = required_query_id(call.req, "evento_id");
-    if (!evento_exists(call.db, evento_id)) {
-        throw ApiError(404, "No existe el evento con id " + std::to_string(evento_id) + ".");
-    }
-    auto stmt = call.db.prepare("SELECT id, evento_id, " + entry_column_list() +
-                                " FROM orquideas WHERE evento_id = ?1 ORDER BY id");
-    stmt.bind_all(evento_id);
-    return Json{{"items", stmt.all_rows()}};
+    return answer_list(call, ListKind::Orquideas, entries_key(call.req), [&call, evento_id](JsonWriter &out) {
+        if (!evento_exists(call.db, evento_id)) {
+            throw ApiError(404, "No existe el evento con id " + std::to_string(evento_id) + ".");
+        }
+        auto stmt = call.db.prepare("SELECT id, evento_id, " + entry_column_list() +
+                                    " FROM orquideas WHERE evento_id = ?1 ORDER BY id");
+        stmt.bind_all(evento_id);
+        stmt.write_rows(out);
+    });
 }
 
 Json orquidea_info(Call &call)
@@ -137,15 +145,19 @@ Json remove_orquidea(Call &call, std::int64_t id)
 
 void add_orquideas_routes(Router &router)
 {
-    router.get("orquideas_list_by_event.php", list_by_evento);
+    router.get("orquideas_list_by_event.php", list_by_evento,
+               {.kept = KeptList{ListKind::Orquideas, entries_key}});
     router.get("orquidea_info.php", orquidea_info);
-    router.admin_post("orquideas_create_full.php", create_full);
-    router.admin_post("orquideas_update_full.php", update_full);
-    router.admin_post("orquideas_delete.php", [](Call &call) {
-        return remove_orquidea(call, require_id(parse_json_body(call.req), "id"));
-    });
+    // The photo lists carry each entry's name, and an entry's photos go with it.
+    const RouteOptions changed{.changes = ListSet{ListKind::Orquideas, ListKind::Fotos}};
+    router.admin_post("orquideas_create_full.php", create_full, {.changes = ListSet{ListKind::Orquideas}});
+    router.admin_post("orquideas_update_full.php", update_full, changed);
+    router.admin_post(
+        "orquideas_delete.php",
+        [](Call &call) { return remove_orquidea(call, require_id(parse_json_body(call.req), "id")); },
+        changed);
     router.admin_delete(R"(orquideas/(\d+))",
-                        [](Call &call) { return remove_orquidea(call, path_id(call.req)); });
+                        [](Call &call) { return remove_orquidea(call, path_id(call.req)); }, changed);
 }
 
 } // namespace zefa

@@ -27,9 +27,12 @@ PostFields read_post(const Json &body)
 
 Json list_posts(Call &call)
 {
-    auto stmt = call.db.prepare(
-        "SELECT id, titulo, body_html, publicado_at FROM posts ORDER BY publicado_at DESC, id DESC");
-    return Json{{"items", stmt.all_rows()}};
+    return answer_list(call, ListKind::Posts, {}, [&call](JsonWriter &out) {
+        call.db
+            .prepare(
+                "SELECT id, titulo, body_html, publicado_at FROM posts ORDER BY publicado_at DESC, id DESC")
+            .write_rows(out);
+    });
 }
 
 Json post_detail(Call &call, std::int64_t id)
@@ -81,24 +84,30 @@ Json delete_post(Call &call, std::int64_t id)
 
 void add_posts_routes(Router &router)
 {
-    router.get("posts_list.php", list_posts);
-    router.get("posts", list_posts);
+    const RouteOptions kept{.kept = KeptList{ListKind::Posts, whole_list}};
+    router.get("posts_list.php", list_posts, kept);
+    router.get("posts", list_posts, kept);
     router.get("posts_detail.php",
                [](Call &call) { return post_detail(call, required_query_id(call.req, "id")); });
     router.get(R"(posts/(\d+))", [](Call &call) { return post_detail(call, path_id(call.req)); });
-    router.admin_post("posts_create.php", create_post);
-    router.admin_post("posts", create_post);
-    router.admin_post("posts_update.php", [](Call &call) {
-        const Json body = parse_json_body(call.req);
-        return update_post(call, require_id(body, "id"), body);
-    });
-    router.admin_put(R"(posts/(\d+))", update_post_by_path);
-    router.admin_patch(R"(posts/(\d+))", update_post_by_path);
-    router.admin_post(R"(posts/(\d+)/update)", update_post_by_path);
-    router.admin_post("posts_delete.php", [](Call &call) {
-        return delete_post(call, require_id(parse_json_body(call.req), "id"));
-    });
-    router.admin_delete(R"(posts/(\d+))", [](Call &call) { return delete_post(call, path_id(call.req)); });
+    const RouteOptions listed{.changes = ListSet{ListKind::Posts}};
+    router.admin_post("posts_create.php", create_post, listed);
+    router.admin_post("posts", create_post, listed);
+    router.admin_post(
+        "posts_update.php",
+        [](Call &call) {
+            const Json body = parse_json_body(call.req);
+            return update_post(call, require_id(body, "id"), body);
+        },
+        listed);
+    router.admin_put(R"(posts/(\d+))", update_post_by_path, listed);
+    router.admin_patch(R"(posts/(\d+))", update_post_by_path, listed);
+    router.admin_post(R"(posts/(\d+)/update)", update_post_by_path, listed);
+    router.admin_post(
+        "posts_delete.php",
+        [](Call &call) { return delete_post(call, require_id(parse_json_body(call.req), "id")); }, listed);
+    router.admin_delete(R"(posts/(\d+))", [](Call &call) { return delete_post(call, path_id(call.req)); },
+                        listed);
 }
 
 } // namespace zefa

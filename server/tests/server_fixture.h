@@ -54,6 +54,8 @@ public:
     void advance_clock(std::chrono::seconds by) { m_offset += by.count(); }
 
     [[nodiscard]] const std::filesystem::path &data_dir() const { return m_dir; }
+    /// The running server's shared state (its kept lists, its database connections).
+    [[nodiscard]] AppContext &app() const { return m_server->context(); }
     [[nodiscard]] int port() const { return m_port; }
     /// A new connection, from the given loopback address.
     [[nodiscard]] std::unique_ptr<TlsClient> client(const std::string &local_address = "127.0.0.1") const;

@@ -62,6 +62,7 @@ struct TlsClient::Impl
     beast::ssl_stream<beast::tcp_stream> stream{ioc, tls};
     beast::flat_buffer buffer;
     bool ok = false;
+    bool parse_json = true;
 
     /// Runs one asynchronous operation to its end or until the wait is over.
     template<typename Start>
@@ -111,6 +112,11 @@ bool TlsClient::connected() const
     return m_impl->ok;
 }
 
+void TlsClient::set_parse_json(bool parse)
+{
+    m_impl->parse_json = parse;
+}
+
 bool TlsClient::send_raw(std::string_view bytes)
 {
     if (!m_impl->ok)
@@ -140,7 +146,8 @@ std::optional<Reply> TlsClient::read_reply(std::chrono::milliseconds wait)
     reply.raw = message.body();
     for (const auto &field : message)
         reply.headers.emplace(std::string(field.name_string()), std::string(field.value()));
-    reply.body = Json::parse(reply.raw, nullptr, false);
+    if (m_impl->parse_json)
+        reply.body = Json::parse(reply.raw, nullptr, false);
     return reply;
 }
 

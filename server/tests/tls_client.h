@@ -46,6 +46,9 @@ public:
     TlsClient &operator=(const TlsClient &) = delete;
 
     [[nodiscard]] bool connected() const;
+    /// Whether answers are parsed into Reply::body (on by default); a load client measuring
+    /// the server turns it off.
+    void set_parse_json(bool parse);
     /// Sends a request with a Content-Length body and reads its answer; status 0 when the
     /// connection failed or closed first.
     Reply request(const std::string &method, const std::string &target, const HeaderList &headers = {},

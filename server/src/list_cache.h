@@ -1,0 +1,113 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace zefa {
+
+/// The lists whose answers are kept: each kind is the set of answers one table (or join)
+/// feeds, dropped whole by any write that can change that table.
+enum class ListKind : std::uint8_t { Eventos, Orquideas, Fotos, Posts, Admins };
+inline constexpr std::size_t kListKindCount = 5;
+
+/// A set of list kinds, for what a write can change.
+class ListSet
+{
+public:
+    constexpr ListSet() = default;
+    constexpr ListSet(std::initializer_list<ListKind> kinds)
+    {
+        for (const ListKind kind : kinds)
+            m_bits |= bit(kind);
+    }
+    static constexpr ListSet all() { return ListSet(static_cast<std::uint8_t>((1U << kListKindCount) - 1)); }
+
+    [[nodiscard]] constexpr bool contains(ListKind kind) const { return (m_bits & bit(kind)) != 0; }
+    [[nodiscard]] constexpr bool empty() const { return m_bits == 0; }
+    constexpr bool operator==(const ListSet &) const = default;
+
+private:
+    constexpr explicit ListSet(std::uint8_t bits) : m_bits(bits) {}
+    static constexpr std::uint8_t bit(ListKind kind)
+    {
+        return static_cast<std::uint8_t>(1U << static_cast<unsigned>(kind));
+    }
+
+    std::uint8_t m_bits = 0;
+};
+
+/// Serialised answers of the list endpoints, kept in memory and shared, never copied, by every
+/// request that sends them.
+///
+/// A write marks the kinds it can change for as long as it runs: the kept answers are dropped
+/// when it starts, none of those kinds is answered from memory or kept while it runs, and an
+/// answer read before or during it is never kept afterwards (each kind has a generation that
+/// every start and end of a write moves on). So an answer sent from memory always equals what
+/// the database holds, and a read that starts after a write has answered sees that write.
+class ListCache
+{
+public:
+    using Body = std::shared_ptr<const std::string>;
+
+    /// What a lookup found: the kept body, or the ticket to keep the one about to be read.
+    struct Lookup
+    {
+        Body body;
+        std::uint64_t generation = 0;
+        bool keepable = false; ///< false while a write to this kind runs
+    };
+
+    /// Marks kinds as being written for its lifetime.
+    class Writing
+    {
+    public:
+        Writing(ListCache &cache, ListSet kinds);
+        ~Writing();
+        Writing(const Writing &) = delete;
+        Writing &operator=(const Writing &) = delete;
+
+    private:
+        ListCache &m_cache;
+        ListSet m_kinds;
+    };
+
+    /// Kept answers together hold at most this many bytes (a larger one is sent, not kept).
+    explicit ListCache(std::size_t byte_budget = std::size_t{128} * 1024 * 1024) : m_budget(byte_budget) {}
+
+    [[nodiscard]] Lookup find(ListKind kind, const std::string &key) const;
+    /// Keeps a body read after `lookup`, unless a write to its kind started since.
+    void keep(ListKind kind, const std::string &key, const Lookup &lookup, Body body);
+
+    [[nodiscard]] bool holds(ListKind kind, const std::string &key) const;
+    [[nodiscard]] std::size_t bytes() const;
+
+private:
+    struct Shelf
+    {
+        std::unordered_map<std::string, Body> bodies;
+        std::uint64_t generation = 0;
+        int writers = 0;
+    };
+
+    void begin_write(ListSet kinds);
+    void end_write(ListSet kinds);
+    void clear(Shelf &shelf);
+    Shelf &shelf(ListKind kind) { return m_shelves[static_cast<std::size_t>(kind)]; }
+    [[nodiscard]] const Shelf &shelf(ListKind kind) const
+    {
+        return m_shelves[static_cast<std::size_t>(kind)];
+    }
+
+    const std::size_t m_budget;
+    mutable std::mutex m_mutex;
+    std::array<Shelf, kListKindCount> m_shelves;
+    std::size_t m_bytes = 0;
+};
+
+} // namespace zefa

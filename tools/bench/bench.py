@@ -1,0 +1,259 @@
+#!/usr/bin/env python3
+"""Performance rows measured side by side in one run, each against its reference.
+
+Every row runs interleaved pairs (the order alternating from pair to pair) of ZEFA and of its
+reference, and prints min/median/max of each side and of the per-pair ratio, with its goal.
+Rows are functions registered with @row; add one by writing a function that returns a Result.
+
+Server rows (a Release build of server/: zefa-server, bench/zefa-bench, bench/zefa-constant-https):
+  exhibition-list   eventos_list.php at 16 connections over TLS, req/s, against a minimal HTTPS
+                    server on the same stack answering the identical body as a constant
+  all-photos        orquidea_fotos_list.php (the demo's 173 photos), the same way
+  all-photos-100x   the same list at a hundred times the demo data (17,300 photos), p50 at 16
+                    connections (the constant server answering that body shown beside it)
+
+  tools/bench/bench.py --server-build BUILD [--pairs 7] [--seconds 3] [--rows a,b,...]
+                      [--zefa-server BIN]   (measure another zefa-server, e.g. an earlier build)
+Uses loopback ports PORT_BASE .. PORT_BASE+2 (default 8457).
+"""
+
+import argparse
+import os
+import re
+import secrets
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from dataclasses import dataclass, field
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(os.path.dirname(HERE))
+ROWS = {}
+
+
+def row(name):
+    def register(function):
+        ROWS[name] = function
+        return function
+    return register
+
+
+@dataclass
+class Result:
+    """One row: samples per pair for ZEFA and its reference, how to read them, and the goal."""
+    what: str
+    unit: str                  # "req/s" (higher is better) or "ms" (lower is better)
+    zefa: list
+    reference: list
+    goal: str
+    met: bool
+    notes: list = field(default_factory=list)
+
+    def ratios(self):
+        return [z / r for z, r in zip(self.zefa, self.reference) if r > 0]
+
+
+def spread(values, digits=0):
+    if not values:
+        return "-"
+    form = f"{{:,.{digits}f}}"
+    return "/".join(form.format(v) for v in (min(values), statistics.median(values), max(values)))
+
+
+# ---- the server rig ----------------------------------------------------------------------
+
+
+class ServerRig:
+    """Data folders, zefa-server processes and the constant server, made when a row needs them."""
+
+    def __init__(self, build, port_base, scratch, server_bin=None):
+        self.server_bin = server_bin or os.path.join(build, "zefa-server")
+        self.bench_bin = os.path.join(build, "bench", "zefa-bench")
+        self.constant_bin = os.path.join(build, "bench", "zefa-constant-https")
+        for binary in (self.server_bin, self.bench_bin, self.constant_bin):
+            if not os.access(binary, os.X_OK):
+                sys.exit(f"bench: missing {binary} (build zefa-server zefa-bench zefa-constant-https)")
+        self.port_base = port_base
+        self.scratch = scratch
+        self.processes = []
+        self.servers = {}
+        self.constant = None
+
+    def close(self):
+        for process in self.processes:
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+
+    def _init(self, name, grow):
+        data = os.path.join(self.scratch, name)
+        password = "bench-" + secrets.token_hex(8)
+        env = dict(os.environ, ZEFA_ADMIN_PASSWORD=password, ZEFA_MASTER_PASSWORD=password + "-m")
+        subprocess.run([self.server_bin, "init", "--data", data, "--admin-email", "bench@zefa.example", "--demo"],
+                       env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, check=True)
+        if grow:
+            with open(os.path.join(REPO, "server", "bench", "grow_data.sql"), "rb") as sql:
+                subprocess.run(["sqlite3", os.path.join(data, "zefa.db")], stdin=sql, check=True)
+        return data
+
+    def _start(self, command, log_name):
+        out = open(os.path.join(self.scratch, log_name + ".out"), "w+")
+        err = open(os.path.join(self.scratch, log_name + ".log"), "w")
+        process = subprocess.Popen(command, stdout=out, stderr=err, stdin=subprocess.DEVNULL)
+        self.processes.append(process)
+        for _ in range(300):
+            out.seek(0)
+            if out.read().startswith("listening on "):
+                return process
+            if process.poll() is not None:
+                break
+            time.sleep(0.05)
+        sys.exit(f"bench: {command[0]} did not start (see {err.name})")
+
+    def zefa(self, grown=False):
+        """(port, data folder) of a zefa-server over the demo data, or over 100 times as much."""
+        if grown not in self.servers:
+            name = "grown" if grown else "demo"
+            data = self._init(name, grown)
+            port = self.port_base + (1 if grown else 0)
+            self._start([self.server_bin, "serve", "--data", data, "--listen", f"127.0.0.1:{port}"], name)
+            self.servers[grown] = (port, data)
+        return self.servers[grown]
+
+    def fetch(self, port, data, path):
+        answer = subprocess.run(["curl", "-sS", "--fail", "--cacert", os.path.join(data, "ca.pem"),
+                                 f"https://127.0.0.1:{port}{path}"], capture_output=True, check=True)
+        return answer.stdout
+
+    def constant_server(self, body, data):
+        """The port of the minimal HTTPS server answering `body`, with the data folder's certificate."""
+        if self.constant is not None:
+            self.constant.terminate()
+            self.constant.wait(timeout=10)
+        body_file = os.path.join(self.scratch, "constant-body")
+        with open(body_file, "wb") as out:
+            out.write(body)
+        port = self.port_base + 2
+        self.constant = self._start([self.constant_bin, "--port", str(port),
+                                     "--cert", os.path.join(data, "server-cert.pem"),
+                                     "--key", os.path.join(data, "server-key.pem"), "--body", body_file],
+                                    "constant")
+        return port
+
+    def load(self, port, data, path, connections, seconds):
+        """One zefa-bench read run: req/s, p50 and p99 in ms."""
+        out = subprocess.run([self.bench_bin, "read", "--port", str(port), "--ca", os.path.join(data, "ca.pem"),
+                              "--path", path, "--connections", str(connections), "--seconds", str(seconds)],
+                             capture_output=True, text=True)
+        found = dict(re.findall(r"(\S+)=(\S+)", out.stdout))
+        if out.returncode != 0 or "req/s" not in found:
+            sys.exit(f"bench: load run failed: {out.stdout}{out.stderr}")
+        return {"rps": float(found["req/s"]), "p50": float(found["p50_ms"]), "p99": float(found["p99_ms"]),
+                "bytes": int(found["body_bytes"])}
+
+
+def paired_load(rig, args, grown, path):
+    """Interleaved pairs against zefa-server and the constant server answering the same bytes."""
+    port, data = rig.zefa(grown)
+    body = rig.fetch(port, data, path)
+    constant_port = rig.constant_server(body, data)
+    if rig.fetch(constant_port, data, path) != body:
+        sys.exit("bench: the constant server's body differs")
+    runs = {"zefa": [], "reference": []}
+    for pair in range(args.pairs):
+        order = [("zefa", port), ("reference", constant_port)]
+        if pair % 2:
+            order.reverse()
+        for side, side_port in order:
+            runs[side].append(rig.load(side_port, data, path, args.connections, args.seconds))
+    return runs, len(body)
+
+
+@row("exhibition-list")
+def exhibition_list(rig, args):
+    runs, size = paired_load(rig, args, False, "/api/eventos_list.php")
+    result = Result(f"exhibition list, {args.connections} connections, TLS ({size:,} bytes)", "req/s",
+                    [r["rps"] for r in runs["zefa"]], [r["rps"] for r in runs["reference"]], "≥ 0.8×", False)
+    result.met = statistics.median(result.ratios()) >= 0.8
+    result.notes.append("p99 ms zefa " + spread([r["p99"] for r in runs["zefa"]], 1) +
+                        ", reference " + spread([r["p99"] for r in runs["reference"]], 1))
+    return result
+
+
+@row("all-photos")
+def all_photos(rig, args):
+    runs, size = paired_load(rig, args, False, "/api/orquidea_fotos_list.php")
+    result = Result(f"all-photos list (173 rows, {size:,} bytes), {args.connections} connections", "req/s",
+                    [r["rps"] for r in runs["zefa"]], [r["rps"] for r in runs["reference"]],
+                    "≥ 0.6×, p99 ≤ 20 ms", False)
+    p99 = [r["p99"] for r in runs["zefa"]]
+    result.met = statistics.median(result.ratios()) >= 0.6 and statistics.median(p99) <= 20
+    result.notes.append("p99 ms zefa " + spread(p99, 1) + ", reference " +
+                        spread([r["p99"] for r in runs["reference"]], 1))
+    return result
+
+
+@row("all-photos-100x")
+def all_photos_grown(rig, args):
+    runs, size = paired_load(rig, args, True, "/api/orquidea_fotos_list.php")
+    p50 = [r["p50"] for r in runs["zefa"]]
+    result = Result(f"all-photos list at 100× (17,300 rows, {size:,} bytes), {args.connections} connections, p50",
+                    "ms", p50, [r["p50"] for r in runs["reference"]], "p50 ≤ 25 ms", statistics.median(p50) <= 25)
+    result.notes.append("req/s zefa " + spread([r["rps"] for r in runs["zefa"]], 1) + ", reference " +
+                        spread([r["rps"] for r in runs["reference"]], 1))
+    return result
+
+
+# ---- report --------------------------------------------------------------------------------
+
+
+def report(results, args):
+    print(f"\n{args.pairs} interleaved pairs per row; min/median/max; ratio = ZEFA / reference per pair")
+    print("| What | ZEFA | Reference | Ratio | Goal | Met |")
+    print("|---|---|---|---|---|---|")
+    for r in results:
+        digits = 0 if r.unit == "req/s" else 1
+        print(f"| {r.what} | {spread(r.zefa, digits)} {r.unit} | {spread(r.reference, digits)} {r.unit} | "
+              f"{spread(r.ratios(), 2)}× | {r.goal} | {'yes' if r.met else 'NO'} |")
+    for r in results:
+        for note in r.notes:
+            print(f"  {r.what.split(',')[0]}: {note}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--server-build", default=os.path.join(REPO, "build-bench"),
+                        help="Release build of server/ (default build-bench)")
+    parser.add_argument("--zefa-server", help="another zefa-server binary to measure (an earlier build)")
+    parser.add_argument("--rows", default=",".join(ROWS), help="comma-separated rows: " + ", ".join(ROWS))
+    parser.add_argument("--pairs", type=int, default=7)
+    parser.add_argument("--seconds", type=int, default=3, help="per load run")
+    parser.add_argument("--connections", type=int, default=16)
+    parser.add_argument("--port-base", type=int, default=8457)
+    args = parser.parse_args()
+    names = [name for name in args.rows.split(",") if name]
+    unknown = [name for name in names if name not in ROWS]
+    if unknown:
+        sys.exit("bench: unknown rows " + ", ".join(unknown))
+    scratch = tempfile.mkdtemp(prefix="zefa-bench-")
+    rig = ServerRig(args.server_build, args.port_base, scratch, args.zefa_server)
+    results = []
+    try:
+        for name in names:
+            print(f"row {name} ...", flush=True)
+            results.append(ROWS[name](rig, args))
+    finally:
+        rig.close()
+        shutil.rmtree(scratch, ignore_errors=True)
+    report(results, args)
+    return 0 if all(r.met for r in results) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
