@@ -55,14 +55,15 @@ TestCase {
 
     function test_calls_after_the_frame_reach_the_screen() {
         const layout = createTemporaryObject(layoutComponent, testCase);
-        layout.layoutState.galeria = galeria;
-        layout.layoutState.buscar = buscar;
 
+        // Each fake takes the place of the tab's screen, which is built by the switch itself.
         layout.layoutState.tabSelected(1);
+        layout.layoutState.galeria = galeria;
         compare(galeria.calls, []);
         tryCompare(galeria, "calls", ["ensureLoaded"]);
 
         layout.layoutState.tabLongPressed(3);
+        layout.layoutState.buscar = buscar;
         compare(layout.layoutState.currentIndex, 3);
         tryCompare(buscar, "calls", ["focusSearchField"]);
 
