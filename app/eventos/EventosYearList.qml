@@ -11,6 +11,8 @@ ListView {
     required property EventosScreenState screenState
     required property real margin
 
+    // Found by this name by the start-up trace (startup_frames.cpp).
+    objectName: "eventosYearList"
     clip: true
     spacing: 14
     topMargin: 16
