@@ -12,12 +12,18 @@ Server rows (a Release build of server/: zefa-server, bench/zefa-bench, bench/ze
   all-photos-100x   the same list at a hundred times the demo data (17,300 photos), p50 at 16
                     connections (the constant server answering that body shown beside it)
 
-  tools/bench/bench.py --server-build BUILD [--pairs 7] [--seconds 3] [--rows a,b,...]
+Client start-up rows (tools/bench/startup_bench.sh, under Xvfb and a private session bus):
+  startup-first-frame  process start → first frame with no stored token, against a bare Qt Quick
+                       Controls window (Material, dark)
+  startup-years        process start → the exhibition years visible, against that window's content
+
+  tools/bench/bench.py --server-build BUILD [--client-build BUILD] [--pairs 7] [--seconds 3] [--rows a,b,...]
                       [--zefa-server BIN]   (measure another zefa-server, e.g. an earlier build)
 Uses loopback ports PORT_BASE .. PORT_BASE+2 (default 8457).
 """
 
 import argparse
+import json
 import os
 import re
 import secrets
@@ -210,6 +216,45 @@ def all_photos_grown(rig, args):
     return result
 
 
+# ---- client start-up (tools/bench/startup_bench.sh) -----------------------------------------
+
+_startup = {}
+
+
+def startup_samples(args):
+    """Both start-up rows come from one interleaved run of startup_bench.sh against a client build."""
+    if not _startup:
+        zefa = os.path.join(args.client_build, "app", "zefa")
+        if not os.access(zefa, os.X_OK):
+            sys.exit(f"bench: the start-up rows need a client build with app/zefa and "
+                     f"tests/bench_startup_reference (--client-build, now {args.client_build}), "
+                     f"and the server it points at running")
+        out = subprocess.run(["bash", os.path.join(HERE, "startup_bench.sh"), args.client_build,
+                              "--pairs", str(args.pairs), "--json"],
+                             check=True, stdout=subprocess.PIPE, text=True).stdout
+        _startup.update(json.loads(out.strip().splitlines()[-1]))
+    return _startup
+
+
+def startup_row(args, mark, what, goal):
+    samples = startup_samples(args)
+    result = Result(what, "ms", samples["zefa"][mark], samples["reference"][mark], f"≤ {goal}×", False)
+    result.met = statistics.median(result.ratios()) <= goal
+    return result
+
+
+@row("startup-first-frame")
+def startup_first_frame(rig, args):
+    return startup_row(args, "first-frame", "process start → first frame, no stored token "
+                       "(reference: bare Qt Quick Controls window, Material, dark)", 1.15)
+
+
+@row("startup-years")
+def startup_years(rig, args):
+    return startup_row(args, "years-visible", "process start → years list visible "
+                       "(reference: the same window's content)", 1.25)
+
+
 # ---- report --------------------------------------------------------------------------------
 
 
@@ -236,6 +281,8 @@ def main():
     parser.add_argument("--seconds", type=int, default=3, help="per load run")
     parser.add_argument("--connections", type=int, default=16)
     parser.add_argument("--port-base", type=int, default=8457)
+    parser.add_argument("--client-build", default=os.path.join(REPO, "build-rel"),
+                        help="Release client build for the start-up rows (default build-rel; its server must run)")
     args = parser.parse_args()
     names = [name for name in args.rows.split(",") if name]
     unknown = [name for name in names if name not in ROWS]

@@ -15,6 +15,7 @@ Prints min/median/max per program and mark, and the ratios of the medians (and o
 """
 
 import argparse
+import json
 import os
 import shutil
 import statistics
@@ -79,6 +80,8 @@ def main():
     parser.add_argument("--warmup", type=int, default=1, help="unmeasured pairs first (file caches)")
     parser.add_argument("--timeout", type=float, default=30.0, help="seconds to wait for a run's marks")
     parser.add_argument("--trace", action="store_true", help="print every mark of every run")
+    parser.add_argument("--json", action="store_true",
+                        help="also print the samples, in pair order, as one JSON line at the end")
     args = parser.parse_args()
 
     programs = {"zefa": args.zefa, "reference": args.reference}
@@ -106,6 +109,8 @@ def main():
         goal = GOALS[mark]
         verdict = "yes" if ratio <= goal else "no"
         print(f"{label:<34}{cells[0]:>24}{cells[1]:>24}{ratio:>15.2f}×{ratio_min:>12.2f}×{'≤' + str(goal):>7} {verdict}")
+    if args.json:
+        print(json.dumps(times))
 
 
 if __name__ == "__main__":
