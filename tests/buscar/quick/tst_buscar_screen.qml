@@ -107,7 +107,8 @@ TestCase {
     function test_resetAndFocus() {
         const view = screen();
         backend.enqueueJson(200, '{"items": []}');
-        type(view, "oncidium");
+        type(view, "o");
+        tryCompare(backend, "requestCount", 1); // nothing left in flight for the next test
         verify(field(view).activeFocus);
         view.screenState.resetToSearchHome(); // the visible search tab selected again
         compare(field(view).text, "");

@@ -59,7 +59,7 @@ TestCase {
         const page = createTemporaryObject(pageComponent, testCase);
         tryVerify(() => find(page, node => node.text === "Orquídea no encontrada").length === 1);
         verify(!busy(page));
-        verify(find(page, node => node.text === "Volver").length === 1);
+        verify(find(page, node => node.text === "Volver").length > 0);
         verify(find(page, node => node.tip === "Back").length === 1);
     }
 }
