@@ -28,6 +28,7 @@ ItemDelegate {
     focusPolicy: row.hasId ? Qt.StrongFocus : Qt.NoFocus
     hoverEnabled: row.hasId
     Accessible.name: row.titulo
+    Accessible.onPressAction: KeyboardActivation.press(root)
     // The state ignores a post without a usable id.
     onClicked: root.open()
     Keys.onReturnPressed: root.open()

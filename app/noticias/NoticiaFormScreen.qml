@@ -91,6 +91,7 @@ Page {
                 padding: 16
                 focusPolicy: Qt.StrongFocus
                 Accessible.name: "Fecha de publicación " + formState.publicacionLabel
+                Accessible.onPressAction: KeyboardActivation.press(publicacion)
                 onClicked: datePicker.openOn(formState.pickerYear, formState.pickerMonth, formState.pickerDay)
 
                 background: Rectangle {

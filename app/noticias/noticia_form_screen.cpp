@@ -35,6 +35,7 @@ void NoticiaFormScreenState::setNoticia(const QVariantMap &noticia)
                         : m_created;
     Q_EMIT noticiaChanged();
     Q_EMIT publicacionChanged();
+    Q_EMIT savingChanged(); // the save button's label follows the mode
 }
 
 QString NoticiaFormScreenState::title() const

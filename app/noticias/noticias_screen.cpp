@@ -77,7 +77,7 @@ NoticiasScreenState::NoticiasScreenState(QObject *parent) : QObject(parent), m_c
 
 bool NoticiasScreenState::empty() const
 {
-    return m_noticias.hasValue() && m_posts.isEmpty();
+    return m_empty;
 }
 
 void NoticiasScreenState::reload()
@@ -97,7 +97,6 @@ void NoticiasScreenState::onNoticiasSettled()
     if (m_noticias.busy()) {
         return;
     }
-    const bool wasEmpty = empty();
     m_posts.clear();
     QList<QJsonObject> rows;
     for (const QJsonValue &value : m_noticias.value().toArray()) {
@@ -105,7 +104,8 @@ void NoticiasScreenState::onNoticiasSettled()
         rows.append(cardRow(m_posts.last()));
     }
     m_cards.setRecords(rows);
-    if (empty() != wasEmpty) {
+    if (const bool nowEmpty = m_noticias.hasValue() && m_posts.isEmpty(); nowEmpty != m_empty) {
+        m_empty = nowEmpty;
         Q_EMIT emptyChanged();
     }
 }

@@ -67,4 +67,5 @@ private:
     QList<QJsonObject> m_posts;
     JsonListModel m_cards;
     bool m_opening = false;
+    bool m_empty = false;
 };

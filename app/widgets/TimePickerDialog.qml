@@ -96,23 +96,25 @@ Dialog {
             border.color: ZefaPalette.accent
         }
 
-        delegate: Label {
-            id: value
+        delegate: Component {
+            Label {
+                id: value
 
-            required property int index
-            required property real displacement
+                required property int index
+                readonly property real shift: Math.abs(Tumbler.displacement)
 
-            text: String(index).padStart(2, "0")
-            textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            color: Math.abs(displacement) < 0.5 ? ZefaPalette.accent : ZefaPalette.text
-            opacity: 1.0 - Math.min(Math.abs(displacement) / (wheel.visibleItemCount / 2), 0.8)
-            font.pixelSize: Math.abs(displacement) < 0.5 ? 26 : 20
-            font.weight: Math.abs(displacement) < 0.5 ? Font.DemiBold : Font.Normal
+                text: String(index).padStart(2, "0")
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                color: shift < 0.5 ? ZefaPalette.accent : ZefaPalette.text
+                opacity: 1.0 - Math.min(shift / (wheel.visibleItemCount / 2), 0.8)
+                font.pixelSize: shift < 0.5 ? 26 : 20
+                font.weight: shift < 0.5 ? Font.DemiBold : Font.Normal
 
-            TapHandler {
-                onTapped: wheel.currentIndex = value.index
+                TapHandler {
+                    onTapped: wheel.currentIndex = value.index
+                }
             }
         }
     }

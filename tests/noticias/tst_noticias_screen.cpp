@@ -145,9 +145,11 @@ private Q_SLOTS:
     {
         m_server.enqueue(ok(R"({"items": []})"));
         NoticiasScreenState state;
+        QSignalSpy emptiness(&state, &NoticiasScreenState::emptyChanged);
         QVERIFY(state.noticias()->waiting());
         QVERIFY(!state.empty());
-        QTRY_VERIFY(state.empty());
+        QVERIFY(emptiness.wait());
+        QVERIFY(state.empty());
         // "Recargar datos" goes to the server again (the cache was dropped) and reports its failure.
         Api::invalidateAllDataCaches();
         m_server.enqueue({refused("Sin permiso"), refused("Sin permiso")});
@@ -157,6 +159,7 @@ private Q_SLOTS:
         QVERIFY(state.noticias()->failed());
         QCOMPARE(state.noticias()->error(), QStringLiteral("Sin permiso"));
         QVERIFY(!state.empty());
+        QCOMPARE(emptiness.size(), 2);
     }
 
     // ---- reading ---------------------------------------------------------------------------------------
@@ -346,7 +349,9 @@ private Q_SLOTS:
     void editingPrefillsAndSavingUnchangedSendsTheSameBody()
     {
         NoticiaFormScreenState form(QDateTime(QDate(2025, 1, 1), QTime(0, 0)));
+        QSignalSpy labels(&form, &NoticiaFormScreenState::savingChanged);
         form.setNoticia(fetchedPost().toVariantMap());
+        QCOMPARE(labels.size(), 1);
         QVERIFY(form.editing());
         QCOMPARE(form.title(), QStringLiteral("Editar noticia"));
         QCOMPARE(form.saveLabel(), QStringLiteral("Guardar cambios"));

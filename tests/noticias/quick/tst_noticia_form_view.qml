@@ -44,9 +44,9 @@ TestCase {
     }
 
     function popup(form, name) {
-        for (let i = 0; i < form.data.length; ++i) {
-            if (form.data[i].objectName === name)
-                return form.data[i];
+        for (let i = 0; i < form.contentData.length; ++i) {
+            if (form.contentData[i].objectName === name)
+                return form.contentData[i];
         }
         return null;
     }
