@@ -67,22 +67,32 @@ Page {
         }
     }
 
-    // A newly opened step is seen from its title.
+    // A newly opened step is seen from its title, at the top of the view where the content allows,
+    // once the step has been laid out.
+    property int shownStep: 0
+
     Connections {
         target: form
 
         function onControlsChanged() {
-            Qt.callLater(root.revealStep);
+            if (root.shownStep !== form.currentStep) {
+                root.shownStep = form.currentStep;
+                stepLaidOut.restart();
+            }
         }
+    }
+
+    Timer {
+        id: stepLaidOut
+
+        interval: 30
+        onTriggered: root.revealStep()
     }
 
     function revealStep() {
         const step = [identificacion, premios, inflorescencia, medidas, propietario][form.currentStep];
-        if (!step)
-            return;
-        const top = step.mapToItem(scroller.contentItem, 0, 0).y;
-        if (top < scroller.contentY)
-            root.scrollTo(Math.max(0, top - 8));
+        const top = step.mapToItem(scroller.contentItem, 0, 0).y - 8;
+        root.scrollTo(Math.max(0, Math.min(top, scroller.contentHeight - scroller.height)));
     }
 
     NumberAnimation {
