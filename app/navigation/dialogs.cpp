@@ -49,7 +49,10 @@ QCoro::Task<QVariant> Dialogs::openDialog(QString dialog, QVariantMap properties
 QCoro::Task<bool> Dialogs::confirm(QString title, QString message, ConfirmButton confirmButton)
 {
     QVariantMap properties = titled(title, message);
-    properties.insert(QStringLiteral("filledConfirm"), confirmButton == ConfirmButton::Filled);
+    properties.insert(QStringLiteral("filledConfirm"), confirmButton != ConfirmButton::Text);
+    if (confirmButton == ConfirmButton::Danger) {
+        properties.insert(QStringLiteral("dangerConfirm"), true);
+    }
     const QVariant answer = co_await open(QString::fromLatin1("ConfirmDialog"), properties);
     co_return answer.typeId() == QMetaType::Bool &&answer.toBool();
 }

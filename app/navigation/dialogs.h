@@ -28,8 +28,9 @@ public:
     /// The actions of the shared confirmation dialog.
     static inline const QString cancelText = QStringLiteral("Cancelar");
     static inline const QString confirmText = QStringLiteral("Eliminar");
-    /// How the confirmation shows "Eliminar": a filled button, or a text button like "Cancelar".
-    enum class ConfirmButton { Filled, Text };
+    /// How the confirmation shows "Eliminar": a filled gold button, a text button like "Cancelar", or a
+    /// filled red button.
+    enum class ConfirmButton { Filled, Text, Danger };
 
     [[nodiscard]] static Dialogs *instance();
     static Dialogs *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);

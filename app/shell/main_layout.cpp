@@ -26,7 +26,7 @@ QCoro::Task<> MainLayoutState::reloadTabs()
 {
     // Started together; each tab's own state guards itself across the awaits.
     std::vector<QCoro::Task<>> reloads;
-    for (QObject *tab : {m_eventos.data(), m_galeria.data(), m_buscar.data()}) {
+    for (QObject *tab : {m_eventos.data(), m_galeria.data(), m_noticias.data(), m_buscar.data()}) {
         if (auto *hooks = qobject_cast<ReloadTabHooks *>(tab)) {
             reloads.push_back(hooks->reloadData());
         }
@@ -66,6 +66,14 @@ void MainLayoutState::setBuscar(QObject *state)
 {
     if (m_buscar != state) {
         m_buscar = state;
+        Q_EMIT tabScreensChanged();
+    }
+}
+
+void MainLayoutState::setNoticias(QObject *state)
+{
+    if (m_noticias != state) {
+        m_noticias = state;
         Q_EMIT tabScreensChanged();
     }
 }

@@ -29,6 +29,8 @@ class MainLayoutState : public QObject
     Q_PROPERTY(QObject *galeria READ galeria WRITE setGaleria NOTIFY tabScreensChanged)
     /// The Buscar screen's state (a BuscarTabHooks).
     Q_PROPERTY(QObject *buscar READ buscar WRITE setBuscar NOTIFY tabScreensChanged)
+    /// The Noticias screen's state (a ReloadTabHooks only).
+    Q_PROPERTY(QObject *noticias READ noticias WRITE setNoticias NOTIFY tabScreensChanged)
 
 public:
     enum Tab { Eventos = 0, Galeria = 1, Noticias = 2, Buscar = 3 };
@@ -47,9 +49,11 @@ public:
     [[nodiscard]] QObject *eventos() const { return m_eventos; }
     [[nodiscard]] QObject *galeria() const { return m_galeria; }
     [[nodiscard]] QObject *buscar() const { return m_buscar; }
+    [[nodiscard]] QObject *noticias() const { return m_noticias; }
     void setEventos(QObject *state);
     void setGaleria(QObject *state);
     void setBuscar(QObject *state);
+    void setNoticias(QObject *state);
 
     /// A tap on a tab item (side rail or bottom bar).
     Q_INVOKABLE void tabSelected(int index);
@@ -87,5 +91,6 @@ private:
     QPointer<QObject> m_eventos;
     QPointer<QObject> m_galeria;
     QPointer<QObject> m_buscar;
+    QPointer<QObject> m_noticias;
     std::vector<std::function<void()>> m_afterFrame;
 };

@@ -8,8 +8,27 @@
 DatePickerState::DatePickerState(QObject *parent) : DatePickerState(QDate::currentDate(), parent) {}
 
 DatePickerState::DatePickerState(QDate today, QObject *parent)
-    : QObject(parent), m_today(today), m_shown(today.year(), today.month(), 1), m_selected(today)
+    : QObject(parent), m_today(today), m_lastYear(today.year() + 10), m_shown(today.year(), today.month(), 1),
+      m_selected(today)
 {}
+
+void DatePickerState::setFirstYear(int year)
+{
+    if (year != m_firstYear) {
+        m_firstYear = year;
+        Q_EMIT rangeChanged();
+        start(m_selected.year(), m_selected.month(), m_selected.day());
+    }
+}
+
+void DatePickerState::setLastYear(int year)
+{
+    if (year != m_lastYear) {
+        m_lastYear = year;
+        Q_EMIT rangeChanged();
+        start(m_selected.year(), m_selected.month(), m_selected.day());
+    }
+}
 
 QDate DatePickerState::clampToRange(QDate date) const
 {

@@ -5,8 +5,9 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-/// The month grid of our date picker: which month is shown, which days can be chosen (1 January 1900
-/// to 1 January of the year ten years after `today`), and which day is selected. Weeks start on Sunday,
+/// The month grid of our date picker: which month is shown, which days can be chosen (1 January of
+/// `firstYear` to 1 January of `lastYear`; by default 1900 and ten years after `today`), and which day
+/// is selected. Weeks start on Sunday,
 /// as in the application's locale (English, United States).
 class DatePickerState : public QObject
 {
@@ -21,18 +22,25 @@ class DatePickerState : public QObject
     /// 42 cells {day, inMonth, selectable, selected, today, year, month}, six weeks from a Sunday.
     Q_PROPERTY(QVariantList cells READ cells NOTIFY cellsChanged)
     /// The years that can be chosen, first to last.
-    Q_PROPERTY(QList<int> years READ years CONSTANT)
+    Q_PROPERTY(QList<int> years READ years NOTIFY rangeChanged)
     Q_PROPERTY(int selectedYear READ selectedYear NOTIFY selectedChanged)
     Q_PROPERTY(int selectedMonth READ selectedMonth NOTIFY selectedChanged)
     Q_PROPERTY(int selectedDay READ selectedDay NOTIFY selectedChanged)
+    /// The range of selectable days: 1 January of the first year to 1 January of the last year.
+    Q_PROPERTY(int firstYear READ firstYear WRITE setFirstYear NOTIFY rangeChanged)
+    Q_PROPERTY(int lastYear READ lastYear WRITE setLastYear NOTIFY rangeChanged)
 
 public:
     explicit DatePickerState(QObject *parent = nullptr);
     /// For tests: a fixed "today".
     explicit DatePickerState(QDate today, QObject *parent = nullptr);
 
-    [[nodiscard]] QDate firstDate() const { return QDate(1900, 1, 1); }
-    [[nodiscard]] QDate lastDate() const { return QDate(m_today.year() + 10, 1, 1); }
+    [[nodiscard]] QDate firstDate() const { return QDate(m_firstYear, 1, 1); }
+    [[nodiscard]] QDate lastDate() const { return QDate(m_lastYear, 1, 1); }
+    [[nodiscard]] int firstYear() const { return m_firstYear; }
+    [[nodiscard]] int lastYear() const { return m_lastYear; }
+    void setFirstYear(int year);
+    void setLastYear(int year);
 
     [[nodiscard]] int shownYear() const { return m_shown.year(); }
     [[nodiscard]] int shownMonth() const { return m_shown.month(); }
@@ -61,12 +69,15 @@ Q_SIGNALS:
     void shownMonthChanged();
     void selectedChanged();
     void cellsChanged();
+    void rangeChanged();
 
 private:
     void show(QDate firstOfMonth);
     [[nodiscard]] QDate clampToRange(QDate date) const;
 
     QDate m_today;
+    int m_firstYear = 1900;
+    int m_lastYear;
     QDate m_shown;    // first day of the shown month
     QDate m_selected; // always valid
 };

@@ -14,6 +14,8 @@ inline constexpr QRgb text = 0xFFEAEAEA;
 inline constexpr QRgb muted = 0xFF9AA0A6;
 inline constexpr QRgb divider = 0xFF2A2E35;
 inline constexpr QRgb error = 0xFFCF6679;
+/// Destructive actions: the red bin and the red filled "Eliminar".
+inline constexpr QRgb danger = 0xFFF44336;
 inline constexpr QRgb schemeBackground = 0xFF121212;
 inline constexpr QRgb selection = 0x55F5C400;
 } // namespace ZefaColors
@@ -31,6 +33,7 @@ class ZefaPalette : public QObject
     Q_PROPERTY(QColor muted READ muted CONSTANT)
     Q_PROPERTY(QColor divider READ divider CONSTANT)
     Q_PROPERTY(QColor error READ error CONSTANT)
+    Q_PROPERTY(QColor danger READ danger CONSTANT)
     Q_PROPERTY(QColor schemeBackground READ schemeBackground CONSTANT)
     Q_PROPERTY(QColor selection READ selection CONSTANT)
 
@@ -45,6 +48,7 @@ public:
     [[nodiscard]] static QColor muted() { return QColor::fromRgba(ZefaColors::muted); }
     [[nodiscard]] static QColor divider() { return QColor::fromRgba(ZefaColors::divider); }
     [[nodiscard]] static QColor error() { return QColor::fromRgba(ZefaColors::error); }
+    [[nodiscard]] static QColor danger() { return QColor::fromRgba(ZefaColors::danger); }
     [[nodiscard]] static QColor schemeBackground() { return QColor::fromRgba(ZefaColors::schemeBackground); }
     [[nodiscard]] static QColor selection() { return QColor::fromRgba(ZefaColors::selection); }
 };

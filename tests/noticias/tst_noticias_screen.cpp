@@ -236,7 +236,7 @@ private Q_SLOTS:
         QCOMPARE(question.value("title").toString(), QStringLiteral("Eliminar noticia"));
         QCOMPARE(question.value("message").toString(),
                  QStringLiteral("Esta accion no se puede deshacer. Continuar?"));
-        QCOMPARE(question.value("dangerConfirm").toBool(), true);
+        QCOMPARE(question.value("dangerConfirm"), QVariant(true));
         QCOMPARE(question.value("filledConfirm").toBool(), true);
         QCOMPARE(targets(), QStringList{"GET posts_list.php"});
     }

@@ -21,6 +21,22 @@ private Q_SLOTS:
         QCOMPARE(picker.years().last(), 2036);
     }
 
+    // The news editor's range: a date outside it (a post from 2019) opens on the nearest end.
+    void aRangeOfOtherYears()
+    {
+        DatePickerState picker(QDate(2026, 6, 15));
+        picker.setFirstYear(2020);
+        picker.setLastYear(2100);
+        QVERIFY(!picker.isSelectable(2019, 12, 31));
+        QVERIFY(picker.isSelectable(2100, 1, 1));
+        QVERIFY(!picker.isSelectable(2100, 1, 2));
+        QCOMPARE(picker.years().first(), 2020);
+        QCOMPARE(picker.years().last(), 2100);
+        picker.start(2019, 5, 10);
+        QCOMPARE(picker.selected(), QDate(2020, 1, 1));
+        QVERIFY(!picker.canGoBack());
+    }
+
     void opensOnTheGivenDateOrToday()
     {
         DatePickerState picker(QDate(2026, 6, 15));
