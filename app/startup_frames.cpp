@@ -5,6 +5,10 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <atomic>
@@ -68,4 +72,25 @@ void traceStartupFrames(QQmlApplicationEngine &engine)
             watch(window);
         }
     });
+}
+
+void traceStalls(QObject &context)
+{
+    if (!StartupTrace::enabled()) {
+        return;
+    }
+    auto *timer = new QTimer(&context);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    auto last = std::make_shared<qint64>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [clock, last] {
+        const qint64 now = clock->nsecsElapsed();
+        // The timer's own period (4 ms) is part of every gap.
+        const double gapMs = double(now - *last) / 1e6;
+        *last = now;
+        if (gapMs > 16.0) {
+            std::fprintf(stderr, "zefa-stall %.1f %.1f\n", gapMs, double(now) / 1e6);
+        }
+    });
+    timer->start(4);
 }

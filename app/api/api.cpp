@@ -4,6 +4,7 @@
 #include "ordered_json.h"
 #include "records/json_text.h"
 #include "response_text.h"
+#include "startup_trace.h"
 #include "tls_trust.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,9 @@
 #include <QRandomGenerator>
 #include <QSslConfiguration>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
 
 #include <array>
@@ -84,13 +87,70 @@ bool meansExpiredSession(const QString &message)
 
 void Api::configure(ApiConfig config)
 {
+    ++s_generation;
     s_config = std::move(config);
     s_tls.reset();
+    s_tlsPreparing.reset();
     resetCache();
     // Connections kept from before were set up under the old trust settings.
     if (QCoreApplication::instance() != nullptr) {
         network().clearConnectionCache();
     }
+}
+
+namespace {
+
+QFuture<QSslConfiguration> tlsSettingsOnWorker(QList<QSslCertificate> extraCaCertificates)
+{
+    return QtConcurrent::run(
+        [extra = std::move(extraCaCertificates)] { return TlsTrust::configuration(extra); });
+}
+
+QFuture<std::shared_ptr<PreferenceStore>> preferencesOnWorker(QString file)
+{
+    return QtConcurrent::run(
+        [file = std::move(file)] { return std::shared_ptr<PreferenceStore>(PreferenceStore::open(file)); });
+}
+
+} // namespace
+
+void Api::prepare()
+{
+    if (!s_tls && !s_tlsPreparing) {
+        StartupTrace::mark("tls-setup");
+        s_tlsPreparing = tlsSettingsOnWorker(s_config.extraCaCertificates);
+    }
+    if (!s_prefsOpened && !s_prefsOpening) {
+        s_prefsOpening = preferencesOnWorker(s_config.preferencesFile);
+    }
+    // Runs on by itself; its end only opens a connection.
+    (void)prepareConnection(s_generation);
+}
+
+QCoro::Task<> Api::tlsSettingsReady()
+{
+    if (s_tls || !s_tlsPreparing) {
+        co_return;
+    }
+    const quint64 generation = s_generation;
+    QFuture<QSslConfiguration> preparing = *s_tlsPreparing;
+    co_await preparing;
+    if (generation == s_generation && !s_tls) {
+        StartupTrace::mark("tls-ready");
+        s_tls = preparing.result();
+        s_tlsPreparing.reset();
+    }
+}
+
+QCoro::Task<> Api::prepareConnection(quint64 generation)
+{
+    co_await tlsSettingsReady();
+    if (generation != s_generation || !s_tls || QCoreApplication::instance() == nullptr) {
+        co_return;
+    }
+    const QUrl base = s_config.baseUrl;
+    network().connectToHostEncrypted(base.host(), quint16(base.port(443)), *s_tls);
+    StartupTrace::mark("connecting");
 }
 
 const ApiConfig &Api::config()
@@ -226,6 +286,11 @@ QNetworkRequest Api::request(const QUrl &url, const HeaderMap &headers)
     for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
         request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
     }
+    if (!s_tls && s_tlsPreparing) {
+        // Being built by prepare(): at most the rest of that work is waited for.
+        s_tls = s_tlsPreparing->result();
+        s_tlsPreparing.reset();
+    }
     if (!s_tls) {
         s_tls = TlsTrust::configuration(s_config.extraCaCertificates);
     }
@@ -237,6 +302,9 @@ QNetworkRequest Api::request(const QUrl &url, const HeaderMap &headers)
 
 QCoro::Task<HttpResponse> Api::send(Verb verb, QUrl url, HeaderMap headers, QByteArray body)
 {
+    // While the start-up still builds the TLS settings, the request waits for them without holding the
+    // thread (the views go on being built meanwhile).
+    co_await tlsSettingsReady();
     // Qt sends a request again when its connection closed before the answer; the key, set once on the
     // request, lets the server recognise such a repeat of a write and answer it without doing it twice.
     const QNetworkRequest req = request(url, verb == Verb::Get ? headers : withIdempotencyKey(headers));
@@ -255,6 +323,9 @@ QCoro::Task<HttpResponse> Api::send(Verb verb, QUrl url, HeaderMap headers, QByt
     case Verb::Delete:
         reply = network().sendCustomRequest(req, verbName(verb), body);
         break;
+    }
+    if (StartupTrace::enabled()) {
+        StartupTrace::mark(("request-sent:" + url.path().toUtf8()).constData());
     }
     co_return co_await awaitReply(reply, TimeLimit::WholeResponse);
 }
@@ -281,6 +352,9 @@ QCoro::Task<HttpResponse> Api::awaitReply(QNetworkReply *reply, TimeLimit limit)
         co_await qCoro(reply).waitForFinished();
     }
     timer.stop();
+    if (StartupTrace::enabled()) {
+        StartupTrace::mark(("answer:" + reply->url().path().toUtf8()).constData());
+    }
 
     if (timedOut) {
         throw ApiFailure::Timeout();

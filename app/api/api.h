@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFuture>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -50,6 +51,11 @@ public:
     [[nodiscard]] static const ApiConfig &config();
     /// The API root as text, without a trailing slash.
     [[nodiscard]] static QString baseUrl();
+    /// Starts, off the user-interface thread, the set-up the first request would otherwise do on it (the
+    /// TLS settings with the system's certificate authorities, the preference store), then opens a
+    /// connection to the server without sending anything, so the first request finds it ready. Returns
+    /// at once; a configure before the set-up ends drops its result.
+    static void prepare();
 
     // Session token -------------------------------------------------------------------------------
     /// Installs a token (and the "Bearer " authorization built from it), or clears both.
@@ -165,8 +171,18 @@ public:
     /// Disk layer only; a hit (which is always a list or an object) is also put into memory. An expired
     /// entry is removed with its index key; an unreadable one is left in place.
     [[nodiscard]] static std::optional<QJsonValue> cacheGetDisk(const QString &key);
+    /// Like cacheGetDisk, but an expired entry is left for the caller to drop with cacheDropDisk (after
+    /// more urgent work, such as sending the request that replaces it); `expired` tells it so.
+    [[nodiscard]] static std::optional<QJsonValue> cacheGetDiskKeepingExpired(const QString &key, bool &expired);
+    /// Removes the disk entry of `key` and its index key.
+    static void cacheDropDisk(const QString &key);
     /// Disk layer only; skipped when the entry's text is longer than diskEntryLimit.
     static void cacheSetDisk(const QString &key, const QJsonValue &value);
+    /// The text of the disk entry for `value` written at `atMs`, or nothing when it would be longer than
+    /// diskEntryLimit, which is decided without writing the text. Pure: callable on any thread.
+    [[nodiscard]] static std::optional<QByteArray> diskEntry(qint64 atMs, const QJsonValue &value);
+    /// Disk layer only: stores an entry made by diskEntry.
+    static void cacheSetDiskEntry(const QString &key, const QString &entry);
     [[nodiscard]] static std::optional<QJsonValue> cacheGetAny(const QString &key);
     static void cacheSetAny(const QString &key, const QJsonValue &value);
     [[nodiscard]] static QString diskKey(const QString &key);
@@ -181,16 +197,28 @@ public:
 
 private:
     static void resetCache();
+    /// Reads in flight whose key starts with `prefix` are no longer joined by new reads of their key,
+    /// and their answers, which may predate the change that dropped the key, are not cached.
+    static void detachReadsInFlight(const QString &prefix);
+    static QCoro::Task<> prepareConnection(quint64 generation);
+    /// Waits, without blocking the thread, for the TLS settings prepare() is building on a worker.
+    static QCoro::Task<> tlsSettingsReady();
 
     static inline ApiConfig s_config;
     /// The TLS settings built from s_config, on the first request after configure.
     static inline std::optional<QSslConfiguration> s_tls;
+    /// The TLS settings being built off the user-interface thread by prepare(), until taken.
+    static inline std::optional<QFuture<QSslConfiguration>> s_tlsPreparing;
     static inline std::optional<QString> s_token;
     static inline std::optional<QString> s_authHeader;
 
     static inline QHash<QString, CacheEntry> s_cache;
-    static inline std::unique_ptr<PreferenceStore> s_prefs;
+    static inline std::shared_ptr<PreferenceStore> s_prefs;
     static inline bool s_prefsOpened = false;
+    /// The store being opened off the user-interface thread by prepare(), until getPrefs takes it.
+    static inline std::optional<QFuture<std::shared_ptr<PreferenceStore>>> s_prefsOpening;
+    /// Counts configurations, so that work started under an earlier one is recognised.
+    static inline quint64 s_generation = 0;
 };
 
 template<typename T>

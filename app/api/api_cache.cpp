@@ -2,10 +2,12 @@
 
 #include "api.h"
 
+#include "json_length.h"
 #include "ordered_json.h"
 
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -21,18 +23,13 @@ QByteArray diskEntryText(qint64 at, const QJsonValue &value)
         {{QStringLiteral("at"), QJsonValue(double(at))}, {QStringLiteral("value"), value}});
 }
 
-// The length in UTF-16 code units (the unit QString counts characters in) of valid UTF-8 text, without
-// decoding it: every byte but a continuation byte starts a character, and four-byte sequences take two.
-qsizetype utf16Length(const QByteArray &utf8)
+// The length of diskEntryText(at, value) in characters, or some length above the limit once it is
+// clear the entry is over it: {"at":AT,"value":VALUE}.
+qsizetype diskEntryLength(qint64 at, const QJsonValue &value)
 {
-    qsizetype length = 0;
-    for (const char byte : utf8) {
-        const auto unit = static_cast<unsigned char>(byte);
-        if ((unit & 0xC0) != 0x80) {
-            length += unit >= 0xF0 ? 2 : 1;
-        }
-    }
-    return length;
+    const qsizetype frame = qsizetype(sizeof(R"({"at":,"value":})") - 1);
+    const qsizetype head = frame + JsonLength::compact(QJsonValue(double(at)), Api::diskEntryLimit);
+    return head + JsonLength::compact(value, Api::diskEntryLimit - head);
 }
 
 // An entry is fresh for 45 seconds after it was stored. One stored "in the future" is not: after the
@@ -51,7 +48,14 @@ QStringList diskIndex(const PreferenceStore &prefs)
 
 void Api::resetCache()
 {
+    detachReadsInFlight(QString());
     s_cache.clear();
+    // A store still being opened for the previous configuration is closed by the worker's result going
+    // unused; waiting here keeps two connections from ever using the file at once.
+    if (s_prefsOpening) {
+        s_prefsOpening->waitForFinished();
+        s_prefsOpening.reset();
+    }
     s_prefs.reset();
     s_prefsOpened = false;
 }
@@ -60,7 +64,13 @@ PreferenceStore *Api::getPrefs()
 {
     if (!s_prefsOpened) {
         s_prefsOpened = true;
-        s_prefs = PreferenceStore::open(s_config.preferencesFile);
+        if (s_prefsOpening) {
+            // Opened by prepare() on a worker; at most the rest of that opening is waited for here.
+            s_prefs = s_prefsOpening->result();
+            s_prefsOpening.reset();
+        } else {
+            s_prefs = PreferenceStore::open(s_config.preferencesFile);
+        }
     }
     return s_prefs.get();
 }
@@ -90,6 +100,27 @@ void Api::cacheSet(const QString &key, const QJsonValue &value)
 
 std::optional<QJsonValue> Api::cacheGetDisk(const QString &key)
 {
+    bool expired = false;
+    std::optional<QJsonValue> hit = cacheGetDiskKeepingExpired(key, expired);
+    if (expired) {
+        cacheDropDisk(key);
+    }
+    return hit;
+}
+
+void Api::cacheDropDisk(const QString &key)
+{
+    PreferenceStore *prefs = getPrefs();
+    if (prefs == nullptr) {
+        return;
+    }
+    prefs->remove(diskKey(key));
+    diskIndexRemove(key);
+}
+
+std::optional<QJsonValue> Api::cacheGetDiskKeepingExpired(const QString &key, bool &expired)
+{
+    expired = false;
     PreferenceStore *prefs = getPrefs();
     if (prefs == nullptr) {
         return std::nullopt;
@@ -109,8 +140,7 @@ std::optional<QJsonValue> Api::cacheGetDisk(const QString &key)
     }
     const double storedAtMs = std::trunc(at.toDouble());
     if (!isFresh(double(now().toMSecsSinceEpoch()) - storedAtMs)) {
-        prefs->remove(diskKey(key));
-        diskIndexRemove(key);
+        expired = true;
         return std::nullopt;
     }
     // Only lists and objects are ever cached; anything else was not written by this cache.
@@ -124,12 +154,23 @@ std::optional<QJsonValue> Api::cacheGetDisk(const QString &key)
 
 void Api::cacheSetDisk(const QString &key, const QJsonValue &value)
 {
-    const QByteArray text = diskEntryText(now().toMSecsSinceEpoch(), value);
-    if (utf16Length(text) > diskEntryLimit) {
-        return;
+    if (const std::optional<QByteArray> entry = diskEntry(now().toMSecsSinceEpoch(), value)) {
+        cacheSetDiskEntry(key, QString::fromUtf8(*entry));
     }
+}
+
+std::optional<QByteArray> Api::diskEntry(qint64 atMs, const QJsonValue &value)
+{
+    if (diskEntryLength(atMs, value) > diskEntryLimit) {
+        return std::nullopt;
+    }
+    return diskEntryText(atMs, value);
+}
+
+void Api::cacheSetDiskEntry(const QString &key, const QString &entry)
+{
     PreferenceStore *prefs = getPrefs();
-    if (prefs == nullptr || !prefs->setText(diskKey(key), QString::fromUtf8(text))) {
+    if (prefs == nullptr || !prefs->setText(diskKey(key), entry)) {
         return;
     }
     diskIndexAdd(key);
@@ -178,6 +219,7 @@ void Api::diskIndexRemove(const QString &key)
 
 void Api::cacheRemovePrefix(const QString &prefix)
 {
+    detachReadsInFlight(prefix);
     s_cache.removeIf(
         [&prefix](QHash<QString, CacheEntry>::iterator entry) { return entry.key().startsWith(prefix); });
 
@@ -201,6 +243,7 @@ void Api::cacheRemovePrefix(const QString &prefix)
 
 void Api::invalidateAllDataCaches()
 {
+    detachReadsInFlight(QString());
     s_cache.clear();
 
     PreferenceStore *prefs = getPrefs();

@@ -3,6 +3,13 @@
 #include "api.h"
 
 #include <QJsonArray>
+#include <QHash>
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include <memory>
 
 namespace {
 
@@ -77,25 +84,162 @@ Api::HeaderMap headersFor(const Read &read)
     return read.sessionHeaders ? Api::headers() : Api::HeaderMap();
 }
 
-QCoro::Task<QJsonValue> perform(Read read)
+// ---- reads in flight ------------------------------------------------------------------------------
+// A cached read whose key already has a request in flight waits for that request's answer instead of
+// sending the same request again (the start-up sends the exhibition list before the first screen asks
+// for it). All of this lives on the user-interface thread.
+
+struct Flight
 {
-    if (!read.cacheKey.isEmpty()) {
-        if (std::optional<QJsonValue> hit = Api::cacheGetAny(read.cacheKey)) {
-            co_return *hit;
-        }
+    QPromise<QJsonValue> promise;
+    /// False once a write dropped the key while the request was in flight: its answer may predate the
+    /// write, so it is handed to its callers but not cached.
+    bool storable = true;
+};
+
+QHash<QString, std::shared_ptr<Flight>> &flights()
+{
+    static QHash<QString, std::shared_ptr<Flight>> inFlight;
+    return inFlight;
+}
+
+std::shared_ptr<Flight> startFlight(const QString &key)
+{
+    auto flight = std::make_shared<Flight>();
+    flight->promise.start();
+    flights().insert(key, flight);
+    return flight;
+}
+
+void endFlight(const QString &key, const std::shared_ptr<Flight> &flight, const QJsonValue &value,
+               const std::exception_ptr &failure)
+{
+    if (failure) {
+        flight->promise.setException(failure);
+    } else {
+        flight->promise.addResult(value);
     }
-    HttpResponse response = co_await Api::send(Api::Verb::Get, Api::u(read.path), headersFor(read));
+    flight->promise.finish();
+    const auto it = flights().constFind(key);
+    if (it != flights().cend() && *it == flight) {
+        flights().erase(it);
+    }
+}
+
+// ---- decoding ---------------------------------------------------------------------------------------
+
+/// Answers at least this large are decoded, and their disk entries written, on a worker thread: a list
+/// of thousands of rows takes tens of milliseconds, while a small answer costs less than the trip.
+constexpr qsizetype backgroundDecodeBytes = 64 * 1024;
+
+/// A successful answer made ready for its callers and the cache.
+struct Prepared
+{
+    QJsonValue value;
+    /// The disk entry's text, when the answer is cached and small enough for the disk layer.
+    std::optional<QByteArray> diskEntry;
+    std::exception_ptr failure;
+};
+
+Prepared prepare(const HttpResponse &response, Unwrap unwrap, std::optional<qint64> diskAtMs)
+{
+    Prepared prepared;
+    try {
+        prepared.value = unwrapped(Api::decodeJson(response), unwrap);
+        if (diskAtMs) {
+            prepared.diskEntry = Api::diskEntry(*diskAtMs, prepared.value);
+        }
+    } catch (...) {
+        prepared.failure = std::current_exception();
+    }
+    return prepared;
+}
+
+QFuture<Prepared> prepareOnWorker(HttpResponse response, Unwrap unwrap, std::optional<qint64> diskAtMs)
+{
+    return QtConcurrent::run([response = std::move(response), unwrap, diskAtMs] {
+        return prepare(response, unwrap, diskAtMs);
+    });
+}
+
+QCoro::Task<Prepared> prepared(HttpResponse response, Unwrap unwrap, std::optional<qint64> diskAtMs)
+{
+    if (response.body.size() < backgroundDecodeBytes) {
+        co_return prepare(response, unwrap, diskAtMs);
+    }
+    co_return co_await prepareOnWorker(std::move(response), unwrap, diskAtMs);
+}
+
+std::optional<qint64> diskEntryMoment(const std::shared_ptr<Flight> &flight)
+{
+    if (!flight) {
+        return std::nullopt;
+    }
+    return Api::config().clock().toMSecsSinceEpoch();
+}
+
+// ---- the read ---------------------------------------------------------------------------------------
+
+/// Sends the read (and its fallback), and caches a successful answer unless a write dropped its key in
+/// the meantime. `flight` is null for reads that are not cached; `dropExpired` removes the key's
+/// expired disk entry once the request is on its way.
+QCoro::Task<QJsonValue> fetch(Read read, std::shared_ptr<Flight> flight, bool dropExpired)
+{
+    QCoro::Task<HttpResponse> sending = Api::send(Api::Verb::Get, Api::u(read.path), headersFor(read));
+    if (dropExpired) {
+        Api::cacheDropDisk(read.cacheKey);
+    }
+    HttpResponse response = co_await std::move(sending);
     if (response.status != 200 && !read.fallbackPath.isEmpty()) {
         response = co_await Api::send(Api::Verb::Get, Api::u(read.fallbackPath), headersFor(read));
     }
     if (response.status != 200) {
         throw Api::apiError(response);
     }
-    const QJsonValue result = unwrapped(Api::decodeJson(response), read.unwrap);
-    if (!read.cacheKey.isEmpty()) {
-        Api::cacheSetAny(read.cacheKey, result);
+    const std::optional<qint64> diskAtMs = diskEntryMoment(flight);
+    const Prepared answer = co_await prepared(std::move(response), read.unwrap, diskAtMs);
+    if (answer.failure) {
+        std::rethrow_exception(answer.failure);
     }
-    co_return result;
+    if (flight && flight->storable) {
+        Api::cacheSet(read.cacheKey, answer.value);
+        if (answer.diskEntry) {
+            Api::cacheSetDiskEntry(read.cacheKey, QString::fromUtf8(*answer.diskEntry));
+        }
+    }
+    co_return answer.value;
+}
+
+QCoro::Task<QJsonValue> perform(Read read)
+{
+    if (read.cacheKey.isEmpty()) {
+        co_return co_await fetch(std::move(read), nullptr, false);
+    }
+    if (std::optional<QJsonValue> hit = Api::cacheGet(read.cacheKey)) {
+        co_return *hit;
+    }
+    bool expired = false;
+    if (std::optional<QJsonValue> hit = Api::cacheGetDiskKeepingExpired(read.cacheKey, expired)) {
+        co_return *hit;
+    }
+    if (const std::shared_ptr<Flight> joined = flights().value(read.cacheKey)) {
+        // The answer (or the failure) of the request already in flight.
+        co_return co_await joined->promise.future();
+    }
+    const QString key = read.cacheKey;
+    const std::shared_ptr<Flight> flight = startFlight(key);
+    QJsonValue value;
+    std::exception_ptr failure;
+    try {
+        value = co_await fetch(std::move(read), flight, expired);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    endFlight(key, flight, value, failure);
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    co_return value;
 }
 
 QCoro::Task<QJsonArray> readList(Read read)
@@ -135,6 +279,17 @@ QString serverRoot()
 }
 
 } // namespace
+
+void Api::detachReadsInFlight(const QString &prefix)
+{
+    flights().removeIf([&prefix](QHash<QString, std::shared_ptr<Flight>>::iterator entry) {
+        if (!entry.key().startsWith(prefix)) {
+            return false;
+        }
+        entry.value()->storable = false;
+        return true;
+    });
+}
 
 QCoro::Task<QJsonArray> Api::getEventos()
 {

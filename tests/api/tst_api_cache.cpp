@@ -206,6 +206,83 @@ private Q_SLOTS:
         index.sort();
         QCOMPARE(index, (QStringList{"eventos", "fotos:orquidea:9", "orquideas:evento:4"}));
     }
+
+    void readsOfOneKeyInFlightShareOneRequest_data()
+    {
+        QTest::addColumn<ScriptedResponse>("answer");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("answer") << ScriptedResponse::json(200, eventosBody) << QString();
+        QTest::newRow("refusal") << ScriptedResponse::json(503, refusal) << QStringLiteral("Base de datos caida");
+    }
+
+    void readsOfOneKeyInFlightShareOneRequest()
+    {
+        QFETCH(ScriptedResponse, answer);
+        QFETCH(QString, error);
+        answer.delayMs = 100;
+        m_server.enqueue(answer);
+        QCoro::Task<QJsonArray> first = Api::getEventos();
+        QCoro::Task<QJsonArray> second = Api::getEventos();
+        const Outcome<QJsonArray> firstOutcome = run(std::move(first));
+        const Outcome<QJsonArray> secondOutcome = run(std::move(second));
+        QCOMPARE(requests(), 1);
+        QCOMPARE(firstOutcome.error, error);
+        QCOMPARE(secondOutcome.error, error);
+        QCOMPARE(firstOutcome.value, secondOutcome.value);
+        // Once it has landed, the next read is the cache's (or, after a failure, a request of its own).
+        if (!error.isEmpty()) {
+            m_server.enqueue(ScriptedResponse::json(200, eventosBody));
+        }
+        QVERIFY(eventos().value);
+        QCOMPARE(requests(), error.isEmpty() ? 1 : 2);
+    }
+
+    void aDropWhileAReadIsInFlightKeepsItsAnswerOutOfTheCache_data()
+    {
+        QTest::addColumn<bool>("dropAll");
+        QTest::newRow("by prefix") << false;
+        QTest::newRow("everything") << true;
+    }
+
+    void aDropWhileAReadIsInFlightKeepsItsAnswerOutOfTheCache()
+    {
+        // A write lands while the older read is on its way: a read after the write sends a request of its
+        // own, and the older answer, landing last, does not replace the newer one in the cache.
+        QFETCH(bool, dropAll);
+        ScriptedResponse older = ScriptedResponse::json(200, eventosBody);
+        older.delayMs = 300;
+        m_server.enqueue({older, ScriptedResponse::json(200, R"({"items":[]})")});
+        QCoro::Task<QJsonArray> before = Api::getEventos();
+        QTRY_COMPARE(requests(), 1);
+        if (dropAll) {
+            Api::invalidateAllDataCaches();
+        } else {
+            Api::cacheRemovePrefix(QStringLiteral("even"));
+        }
+        QCoro::Task<QJsonArray> after = Api::getEventos();
+        const Outcome<QJsonArray> newer = run(std::move(after));
+        QCOMPARE(newer.error, QString());
+        QCOMPARE(newer.value, std::optional<QJsonArray>(QJsonArray()));
+        QCOMPARE(run(std::move(before)).value, eventosItems());
+        QCOMPARE(requests(), 2);
+        QCOMPARE(eventos().value, QJsonArray());
+        CacheFixture::restart();
+        QCOMPARE(eventos().value, QJsonArray());
+        QCOMPARE(requests(), 2);
+    }
+
+    void expiredDiskEntryIsDroppedOnceTheRequestLeft()
+    {
+        m_server.enqueue(ScriptedResponse::json(200, eventosBody));
+        QVERIFY(eventos().value);
+        CacheFixture::restart();
+        CacheFixture::advanceSeconds(60);
+        m_server.enqueue(ScriptedResponse::json(503, refusal));
+        QCoro::Task<QJsonArray> read = Api::getEventos();
+        QVERIFY(!CacheFixture::onDisk(QStringLiteral("eventos")));
+        QVERIFY(CacheFixture::diskIndex().isEmpty());
+        QCOMPARE(run(std::move(read)).error, QStringLiteral("Base de datos caida"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestApiCache)

@@ -97,6 +97,35 @@ private Q_SLOTS:
         QVERIFY(!m_auth->token());
     }
 
+    void homeScreenReadsLeaveOnceTheSessionIsKnown()
+    {
+        // The stored token's check goes first; the exhibition list leaves after it, before the root view
+        // is built, and the screen's own read of the list gets that answer without a request of its own.
+        m_store->entries.insert(QStringLiteral("token"), QStringLiteral("guardado"));
+        ScriptedResponse eventos = ScriptedResponse::json(200, R"({"items":[{"id":1}]})");
+        eventos.delayMs = 100;
+        m_server.enqueue({ScriptedResponse::json(200, R"({"items":[]})"), eventos});
+        QStringList steps;
+        std::optional<QCoro::Task<QJsonArray>> screenRead;
+        StartupSteps startup;
+        startup.prepare = [&steps] { steps << QStringLiteral("prepare"); };
+        startup.firstReads = [&steps] {
+            steps << QStringLiteral("reads");
+            sendHomeScreenReads();
+        };
+        startup.showRootView = [this, &steps, &screenRead] {
+            steps << (m_auth->isAdmin() ? QStringLiteral("show as administrator") : QStringLiteral("show"));
+            screenRead.emplace(Api::getEventos());
+        };
+        QCOMPARE(runVoid(startApplication(*m_auth, std::move(startup))), QString());
+        QCOMPARE(steps, (QStringList{"prepare", "reads", "show as administrator"}));
+        QVERIFY(screenRead);
+        QCOMPARE(run(std::move(*screenRead)).value->size(), 1);
+        QCOMPARE(m_server.requests().size(), 2);
+        QCOMPARE(m_server.requests().at(0).path(), QByteArray("/api/admin_users_list.php"));
+        QCOMPARE(m_server.requests().at(1).path(), QByteArray("/api/eventos_list.php"));
+    }
+
     void startWithEmptyStoredTokenStaysVisitorWithoutRequest()
     {
         m_store->entries.insert(QStringLiteral("token"), QString());
