@@ -11,8 +11,14 @@ import Zefa.Core
 ItemDelegate {
     id: root
 
-    // The list model's row: titulo, fecha, autorLine, preview, imagen, hasImagen, hasId.
-    required property var row
+    // The list model's row.
+    required property string titulo
+    required property string fecha
+    required property string autorLine
+    required property string preview
+    required property string imagen
+    required property bool hasImagen
+    required property bool hasId
     required property real windowWidth
     required property bool admin
 
@@ -25,9 +31,9 @@ ItemDelegate {
 
     objectName: "noticiaCard"
     padding: 14
-    focusPolicy: row.hasId ? Qt.StrongFocus : Qt.NoFocus
-    hoverEnabled: row.hasId
-    Accessible.name: row.titulo
+    focusPolicy: hasId ? Qt.StrongFocus : Qt.NoFocus
+    hoverEnabled: hasId
+    Accessible.name: titulo
     Accessible.onPressAction: KeyboardActivation.press(root)
     // The state ignores a post without a usable id.
     onClicked: root.open()
@@ -60,8 +66,8 @@ ItemDelegate {
             Layout.alignment: Qt.AlignTop
             Layout.preferredWidth: NoticiasLayout.thumbnailSize(root.windowWidth)
             Layout.preferredHeight: NoticiasLayout.thumbnailSize(root.windowWidth)
-            url: root.row.imagen
-            hasImage: root.row.hasImagen
+            url: root.imagen
+            hasImage: root.hasImagen
             cornerColor: root.cardColor
         }
 
@@ -72,12 +78,12 @@ ItemDelegate {
 
             InfoPill {
                 visible: text !== ""
-                text: root.row.fecha
+                text: root.fecha
             }
 
             Label {
                 Layout.fillWidth: true
-                text: root.row.titulo
+                text: root.titulo
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -90,7 +96,7 @@ ItemDelegate {
             Label {
                 Layout.fillWidth: true
                 visible: text !== ""
-                text: root.row.autorLine
+                text: root.autorLine
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -102,7 +108,7 @@ ItemDelegate {
             Label {
                 Layout.fillWidth: true
                 visible: text !== ""
-                text: root.row.preview
+                text: root.preview
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: NoticiasLayout.previewLines(root.windowWidth)
@@ -115,7 +121,7 @@ ItemDelegate {
 
         ColumnLayout {
             Layout.alignment: Qt.AlignTop
-            visible: root.admin && root.row.hasId
+            visible: root.admin && root.hasId
             spacing: 4
 
             ZefaIconButton {

@@ -63,7 +63,13 @@ Item {
             id: slot
 
             required property int index
-            required property var model
+            required property string titulo
+            required property string fecha
+            required property string autorLine
+            required property string preview
+            required property string imagen
+            required property bool hasImagen
+            required property bool hasId
 
             width: list.width
             implicitHeight: card.implicitHeight
@@ -73,7 +79,13 @@ Item {
 
                 x: (slot.width - width) / 2
                 width: Math.min(slot.width - 2 * list.sideMargin, NoticiasLayout.listMaxWidth)
-                row: slot.model
+                titulo: slot.titulo
+                fecha: slot.fecha
+                autorLine: slot.autorLine
+                preview: slot.preview
+                imagen: slot.imagen
+                hasImagen: slot.hasImagen
+                hasId: slot.hasId
                 windowWidth: root.windowWidth
                 admin: AuthProvider.isAdmin
                 onOpen: tabState.openDetail(slot.index)
