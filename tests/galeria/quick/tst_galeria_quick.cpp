@@ -1,11 +1,13 @@
 // Qt Quick tests of the Galería tab against the scripted test server. The QML side reaches the server
 // and the pages pushed through `backend`.
 
+#include "support/memory_credential_store.h"
 #include "support/test_server.h"
 #include "support/test_support.h"
 
 #include "images/image_loading.h"
 #include "navigation/navigator.h"
+#include "session/auth_provider.h"
 #include "widgets/zefa_style.h"
 
 #include <QQmlContext>
@@ -26,7 +28,7 @@ class Backend : public QObject
     Q_PROPERTY(QVariantMap lastProperties READ lastProperties)
 
 public:
-    Backend()
+    Backend() : m_auth(std::make_unique<MemoryCredentialStore>())
     {
         connect(Navigator::instance(), &Navigator::pushRequested, this,
                 [this](int request, const QString &page, const QVariantMap &properties) {
@@ -67,6 +69,8 @@ public:
 
 private:
     TestServer m_server;
+    /// The session the views read (a visitor's).
+    AuthProvider m_auth;
     QString m_lastPage;
     QVariantMap m_lastProperties;
 };

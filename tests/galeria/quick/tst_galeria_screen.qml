@@ -143,9 +143,8 @@ TestCase {
     function test_sixColumnsBeyond1400() {
         const { view, grid } = galleryWith(6);
         view.width = 1401;
-        tryVerify(() => grid.itemAtIndex(5) !== null);
-        // All six tiles in the first row, inside the 1200 of content.
-        compare(grid.itemAtIndex(5).y, grid.itemAtIndex(0).y);
+        // All six tiles in the first row (once laid out again), inside the 1200 of content.
+        tryVerify(() => grid.itemAtIndex(5) !== null && grid.itemAtIndex(5).y === grid.itemAtIndex(0).y);
         verify(grid.width <= 1200);
     }
 }
