@@ -4,52 +4,59 @@ import QtQuick.Controls
 import Zefa
 import Zefa.Core
 
-// The entry's actions, in this order: full information, awards and, for an administrator, edit and
-// delete. Icon buttons whose tooltips name them; they wrap onto a second line when space runs out.
+// An orchid entry's actions, in this order: full information, awards and, for an administrator, edit
+// and delete. Icon buttons whose tooltips name them; they wrap onto a second line when space runs out.
+// Used by the events tab's entry header and by the entry's own page.
 Item {
     id: root
 
-    required property EventosScreenState screenState
+    property alias spacing: flow.spacing
+
+    signal info
+    signal premios
+    signal edit
+    signal remove
 
     readonly property int buttonCount: AuthProvider.isAdmin ? 4 : 2
 
-    implicitWidth: buttonCount * info.implicitWidth
+    implicitWidth: buttonCount * info.implicitWidth + (buttonCount - 1) * spacing
     implicitHeight: flow.implicitHeight
 
     Flow {
-    id: flow
+        id: flow
 
-    width: parent.width
+        width: parent.width
 
-    ZefaIconButton {
-        id: info
+        ZefaIconButton {
+            id: info
 
-        iconName: "info"
-        tip: "Información completa"
-        onClicked: root.screenState.showInfo()
+            iconName: "info"
+            iconColor: ZefaPalette.accent
+            tip: "Información completa"
+            onClicked: root.info()
+        }
+
+        ZefaIconButton {
+            iconName: "trophy"
+            iconColor: ZefaPalette.accent
+            tip: "Premios"
+            onClicked: root.premios()
+        }
+
+        ZefaIconButton {
+            visible: AuthProvider.isAdmin
+            iconName: "edit"
+            iconColor: ZefaPalette.accent
+            tip: "Editar orquídea"
+            onClicked: root.edit()
+        }
+
+        ZefaIconButton {
+            visible: AuthProvider.isAdmin
+            iconName: "delete"
+            iconColor: ZefaPalette.error
+            tip: "Eliminar orquídea"
+            onClicked: root.remove()
+        }
     }
-
-    ZefaIconButton {
-        iconName: "trophy"
-        iconColor: ZefaPalette.accent
-        tip: "Premios"
-        onClicked: root.screenState.showPremios()
-    }
-
-    ZefaIconButton {
-        visible: AuthProvider.isAdmin
-        iconName: "edit"
-        iconColor: ZefaPalette.accent
-        tip: "Editar orquídea"
-        onClicked: root.screenState.editOrquidea()
-    }
-
-    ZefaIconButton {
-        visible: AuthProvider.isAdmin
-        iconName: "delete"
-        iconColor: ZefaPalette.error
-        tip: "Eliminar orquídea"
-        onClicked: root.screenState.deleteSelectedOrquidea()
-    }
-}
 }

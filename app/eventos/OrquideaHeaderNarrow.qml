@@ -33,7 +33,10 @@ ColumnLayout {
 
                 anchors.right: parent.right
                 width: Math.min(parent.width, implicitWidth)
-                screenState: root.screenState
+                onInfo: root.screenState.showInfo()
+                onPremios: root.screenState.showPremios()
+                onEdit: root.screenState.editOrquidea()
+                onRemove: root.screenState.deleteSelectedOrquidea()
             }
         }
     }

@@ -71,6 +71,9 @@ RowLayout {
     OrquideaActions {
         Layout.alignment: Qt.AlignTop
         Layout.preferredWidth: implicitWidth
-        screenState: root.screenState
+        onInfo: root.screenState.showInfo()
+        onPremios: root.screenState.showPremios()
+        onEdit: root.screenState.editOrquidea()
+        onRemove: root.screenState.deleteSelectedOrquidea()
     }
 }

@@ -1,0 +1,71 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zefa
+import Zefa.Core
+
+// The page of one orchid entry: the header card with its actions, then its photos twelve at a time
+// (the administrator's camera button at the bottom right). Content no wider than 1100, centred.
+// Closes itself as saved after the entry was deleted; after an edit it hands the edited record back
+// as it leaves.
+Page {
+    id: root
+
+    // The entry's record, given by the page that opens this one.
+    property var orquidea: ({})
+
+    readonly property bool wide: WindowClass.isWide(Window.width)
+    readonly property bool narrow: WindowClass.isNarrow(Window.width)
+    readonly property OrquideaDetailScreenState screenState: detailState
+
+    function handleBack(): bool {
+        return detailState.handleBack();
+    }
+
+    OrquideaDetailScreenState {
+        id: detailState
+
+        orquidea: root.orquidea
+    }
+
+    background: Rectangle {
+        color: ZefaPalette.background
+    }
+
+    header: MainAppBar {
+        wide: root.wide
+        showBack: true
+    }
+
+    Item {
+        id: body
+
+        anchors.fill: parent
+
+        ColumnLayout {
+            width: Math.min(parent.width, 1100)
+            height: parent.height
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 0
+
+            OrquideaDetailHeader {
+                Layout.fillWidth: true
+                Layout.leftMargin: root.wide ? 24 : 16
+                Layout.rightMargin: root.wide ? 24 : 16
+                Layout.topMargin: 16
+                Layout.bottomMargin: 8
+                screenState: detailState
+                narrow: root.narrow
+            }
+
+            FotoGrid {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                gridState: detailState.fotos
+                narrowSpacing: 8
+                buttonHost: body
+            }
+        }
+    }
+}

@@ -1,0 +1,230 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Zefa
+import Zefa.Core
+
+// What a visitor and an administrator see on an orchid entry's page and on an exhibition's page.
+TestCase {
+    id: testCase
+
+    name: "DetailPages"
+    width: 1280
+    height: 800
+    visible: true
+    when: windowShown
+
+    readonly property var cattleya: ({ id: 10, genero: "Cattleya", especie: "trianae",
+                                       propietario_nombre: "Ana", numero_registro: "R-7" })
+
+    function fotos(count) {
+        const items = [];
+        for (let i = 0; i < count; ++i)
+            // An address nobody answers: the thumbnails fail without reaching the scripted server.
+            items.push({ id: 100 + i, file_path: "https://127.0.0.1:9/f" + i + ".jpg" });
+        return JSON.stringify({ items: items });
+    }
+
+    Component {
+        id: orquideaPage
+
+        OrquideaDetailScreen {
+            anchors.fill: parent
+        }
+    }
+
+    Component {
+        id: eventoPage
+
+        EventoDetailScreen {
+            anchors.fill: parent
+        }
+    }
+
+    Component {
+        id: hostComponent
+
+        NavigatorHost {
+            anchors.fill: parent
+        }
+    }
+
+    // Items shown under `item` whose text (or tooltip) is `text`.
+    function shown(item, text) {
+        const found = [];
+        const walk = node => {
+            if (!node || !node.visible)
+                return;
+            if (node.text === text || node.tip === text)
+                found.push(node);
+            const children = node.children;
+            for (let i = 0; i < (children?.length ?? 0); ++i)
+                walk(children[i]);
+        };
+        walk(item);
+        return found;
+    }
+
+    function named(item, objectName) {
+        let found = null;
+        const walk = node => {
+            if (!node || found)
+                return;
+            if (node.objectName === objectName)
+                found = node;
+            const children = node.children;
+            for (let i = 0; i < (children?.length ?? 0); ++i)
+                walk(children[i]);
+        };
+        walk(item);
+        return found;
+    }
+
+    function openOrquidea(width, record, photos) {
+        testCase.width = width;
+        backend.reset();
+        backend.enqueue(200, fotos(photos));
+        const page = createTemporaryObject(orquideaPage, testCase, { orquidea: record });
+        tryVerify(() => !page.screenState.fotos.loading);
+        return page;
+    }
+
+    function openEvento(width, subtitulo, entries) {
+        testCase.width = width;
+        backend.reset();
+        backend.enqueue(200, JSON.stringify({ items: entries }));
+        const page = createTemporaryObject(eventoPage, testCase,
+                                           { id: 1, titulo: "Expo Otoño", subtitulo: subtitulo });
+        tryVerify(() => page.screenState.orquideas.hasValue);
+        return page;
+    }
+
+    function cleanup() {
+        backend.logout();
+    }
+
+    function test_orquideaPageForAVisitorThenAnAdministrator() {
+        const page = openOrquidea(1280, cattleya, 30);
+        compare(backend.requests(), ["GET orquidea_fotos_list.php?orquidea_id=10"]);
+        verify(named(page, "wideHeader").visible);
+        verify(!named(page, "narrowHeader").visible);
+        verify(shown(page, "Cattleya trianae").length === 1);
+        verify(shown(page, "Ana").length === 1);
+        verify(shown(page, "Registro: R-7").length === 1);
+        verify(shown(page, "Información completa").length === 1);
+        verify(shown(page, "Premios").length === 1);
+        verify(shown(page, "Cargar mas (18)").length > 0);
+        compare(shown(page, "Editar orquídea").length, 0);
+        compare(shown(page, "Eliminar orquídea").length, 0);
+        compare(shown(page, "Subir foto").length, 0);
+        compare(shown(page, "Eliminar foto").length, 0);
+        // Logging in elsewhere adds the administrator's controls without leaving the page.
+        verify(backend.login());
+        tryVerify(() => shown(page, "Editar orquídea").length === 1);
+        verify(shown(page, "Eliminar orquídea").length === 1);
+        verify(shown(page, "Subir foto").length === 1);
+        verify(shown(page, "Eliminar foto").length > 0);
+        const grid = named(page, "photoGrid");
+        compare(Math.round(grid.width / grid.cellWidth), 4);
+        backend.logout();
+        tryVerify(() => shown(page, "Subir foto").length === 0);
+    }
+
+    function test_orquideaPageNarrowStacksTheHeader() {
+        const page = openOrquidea(480, { id: 11, genero: " ", numero_registro: "" }, 0);
+        verify(named(page, "narrowHeader").visible);
+        verify(!named(page, "wideHeader").visible);
+        // No name: "Orquidea" on a narrow window; no owner, no pill.
+        verify(shown(page, "Orquidea").length > 0);
+        compare(shown(page, "Registro: ").length, 0);
+        verify(shown(page, "Esta orquídea aún no tiene fotos").length === 1);
+        verify(backend.login());
+        tryVerify(() => shown(page, "Eliminar orquídea").length === 1);
+    }
+
+    function test_orquideaPageWideWithoutANameShowsAnEmptyTitle() {
+        const page = openOrquidea(700, { id: 11 }, 3);
+        verify(named(page, "wideHeader").visible);
+        compare(shown(page, "Orquidea").length, 0);
+        const grid = named(page, "photoGrid");
+        compare(Math.round(grid.width / grid.cellWidth), 3);
+    }
+
+    function test_eventoPageForAVisitorThenAnAdministrator() {
+        const page = openEvento(1280, "2023-03-01", [
+            { id: 10, genero: "Cattleya", especie: "trianae", propietario_nombre: "Ana" },
+            { id: 11 }]);
+        compare(backend.requests(), ["GET orquideas_list_by_event.php?evento_id=1"]);
+        verify(shown(page, "Expo Otoño").length > 0);
+        verify(named(page, "subtituloChip").visible);
+        verify(shown(page, "2023-03-01").length === 1);
+        tryVerify(() => shown(page, "Cattleya trianae").length === 1);
+        verify(shown(page, "Ana").length === 1);
+        compare(shown(page, "Editar evento").length, 0);
+        compare(shown(page, "Eliminar evento").length, 0);
+        compare(shown(page, "Eliminar orquidea").length, 0);
+        compare(shown(page, "Agregar orquidea").length, 0);
+        verify(backend.login());
+        tryVerify(() => shown(page, "Agregar orquidea").length > 0);
+        verify(shown(page, "Editar evento").length === 1);
+        verify(shown(page, "Eliminar evento").length === 1);
+        compare(shown(page, "Eliminar orquidea").length, 2);
+        backend.logout();
+        tryVerify(() => shown(page, "Eliminar orquidea").length === 0);
+    }
+
+    function test_eventoPageWithoutEntriesOrSubtitle() {
+        const page = openEvento(480, "   ", []);
+        verify(!named(page, "subtituloChip").visible);
+        verify(shown(page, "Expo Otoño").length > 0);
+        verify(shown(page, "No hay orquideas registradas en este evento.").length === 1);
+    }
+
+    // The pages behind the buttons are the real ones, opened by name: the exhibition page opens the
+    // entry's page, the viewer's "Ver orquidea" too, and the entry page's pencil opens the entry form.
+    function test_pagesOpenedByNameAreTheRealPages() {
+        testCase.width = 1280;
+        backend.reset();
+        const host = createTemporaryObject(hostComponent, testCase);
+        backend.enqueue(200, JSON.stringify({ items: [cattleya] }));
+        Navigator.open("EventoDetailScreen", { id: 1, titulo: "Expo Otoño", subtitulo: "" });
+        tryVerify(() => host.currentItem?.screenState?.orquideas?.hasValue ?? false);
+        const eventoPage = host.currentItem;
+        backend.enqueue(200, fotos(2));
+        eventoPage.screenState.openOrquidea(0);
+        tryVerify(() => host.currentItem !== eventoPage && !host.busy);
+        const orquideaPage = host.currentItem;
+        compare(orquideaPage.screenState.displayName, "Cattleya trianae");
+        tryVerify(() => !orquideaPage.screenState.fotos.loading);
+        compare(orquideaPage.screenState.fotos.totalCount, 2);
+
+        // The entry form, given the full record.
+        verify(backend.login());
+        backend.enqueue(200, JSON.stringify(Object.assign({ premios: [] }, cattleya)));
+        shown(orquideaPage, "Editar orquídea")[0].clicked();
+        tryVerify(() => host.currentItem !== orquideaPage && !host.busy, 5000, backend.requests().join("; "));
+        compare(host.currentItem.orquidea.genero, "Cattleya");
+        Navigator.requestBack();
+        tryVerify(() => host.currentItem === orquideaPage && !host.busy);
+        Navigator.requestBack();
+        tryVerify(() => host.currentItem === eventoPage && !host.busy);
+
+        // The viewer's "Ver orquidea".
+        Navigator.open("OrquideaFotoViewerScreen", { imageUrl: "https://127.0.0.1:9/f.jpg", title: "Cattleya",
+                                                      orquideaId: 10 });
+        tryVerify(() => host.currentItem !== eventoPage && !host.busy);
+        const viewer = host.currentItem;
+        backend.reset(); // an empty response cache: the entry is read from the server again
+        backend.enqueue(200, JSON.stringify(cattleya));
+        backend.enqueue(200, fotos(0));
+        mouseClick(shown(viewer, "Ver orquidea")[0]);
+        tryVerify(() => host.currentItem !== viewer && !host.busy);
+        compare(host.currentItem.screenState.displayName, "Cattleya trianae");
+        Navigator.requestBack();
+        tryVerify(() => host.currentItem === viewer && !host.busy);
+        Navigator.requestBack();
+        tryVerify(() => host.currentItem === eventoPage && !host.busy);
+        Navigator.requestBack();
+        tryVerify(() => host.depth === 0);
+    }
+}
