@@ -15,12 +15,14 @@
 // the memory cache), side by side with a frame with nothing changed. Not a test: run it by hand
 // (ideally from a Release build), under a display (Xvfb) or with QT_QPA_PLATFORM=offscreen.
 
+#include "support/memory_credential_store.h"
 #include "support/test_server.h"
 #include "support/test_support.h"
 
 #include "fotos/foto_grid_state.h"
 #include "galeria/galeria_screen.h"
 #include "images/image_loading.h"
+#include "session/auth_provider.h"
 #include "widgets/zefa_style.h"
 
 #include <QBuffer>
@@ -96,15 +98,16 @@ QByteArray photoList(const QString &base)
     return json + "]}";
 }
 
-/// The thumbnails' images among `item`'s descendants.
-void collectImages(QQuickItem *item, QList<QQuickItem *> &images)
+/// The tiles among `item`'s descendants, and the thumbnails' images inside them.
+void collectTiles(QQuickItem *item, int &tiles, QList<QQuickItem *> &images)
 {
     for (QQuickItem *child : item->childItems()) {
+        tiles += child->objectName() == QLatin1String("photoTile") ? 1 : 0;
         if (qstrcmp(child->metaObject()->className(), "QQuickImage") == 0 &&
             child->property("source").toUrl().scheme() == QLatin1String("image")) {
             images.append(child);
         }
-        collectImages(child, images);
+        collectTiles(child, tiles, images);
     }
 }
 
@@ -127,17 +130,18 @@ int waitForThumbnails(QQuickWindow &window, QQuickItem *screen, int rows, int &f
         if (grid == nullptr || grid->property("count").toInt() != rows) {
             continue;
         }
+        int tiles = 0;
         QList<QQuickItem *> images;
-        collectImages(grid, images);
+        collectTiles(grid, tiles, images);
         const bool loading = std::any_of(images.begin(), images.end(), [](QQuickItem *image) {
             return image->property("status").toInt() == 2; // Image.Loading
         });
-        if (!images.isEmpty() && !loading) {
+        if (tiles > 0 && !loading) {
             failed = int(std::count_if(images.begin(), images.end(), [](QQuickItem *image) {
                 return image->property("status").toInt() == 3; // Image.Error
             }));
             window.update();
-            return int(images.size());
+            return tiles;
         }
     }
 }
@@ -182,6 +186,8 @@ int runMode(const QString &mode, const QString &arg)
         }
     }
 
+    // The views read the session (a visitor's).
+    AuthProvider session(std::make_unique<MemoryCredentialStore>());
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     const auto imageNetwork = installImageLoading(engine);
