@@ -43,10 +43,11 @@ Page {
 
         anchors.fill: parent
 
+        // The page's teardown takes the parent away before this column goes.
         ColumnLayout {
-            width: Math.min(parent.width, 1100)
-            height: parent.height
-            anchors.horizontalCenter: parent.horizontalCenter
+            x: ((parent?.width ?? 0) - width) / 2
+            width: Math.min(parent?.width ?? 0, 1100)
+            height: parent?.height ?? 0
             spacing: 0
 
             OrquideaDetailHeader {
