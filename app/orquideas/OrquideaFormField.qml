@@ -10,6 +10,7 @@ import Zefa.Core
 ColumnLayout {
     id: root
 
+    // Null for a moment while the page is torn down: the field then reads and writes nothing.
     required property OrquideaFormState formState
     // {key, label, numeric, lines, groupStart}, as the form state describes its fields.
     required property var campo
@@ -40,8 +41,8 @@ ColumnLayout {
             label: root.campo.label
             borderless: true
             inputMethodHints: root.campo.numeric ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
-            text: root.formState.textos[root.campo.key] ?? ""
-            onTextChanged: root.formState.setTexto(root.campo.key, line.text)
+            text: root.formState?.textos[root.campo.key] ?? ""
+            onTextChanged: root.formState?.setTexto(root.campo.key, line.text)
             onAccepted: {
                 const next = line.nextItemInFocusChain(true);
                 if (next)
@@ -59,8 +60,8 @@ ColumnLayout {
             objectName: "campo_" + root.campo.key
             label: root.campo.label
             lines: root.campo.lines
-            text: root.formState.textos[root.campo.key] ?? ""
-            onTextChanged: root.formState.setTexto(root.campo.key, area.text)
+            text: root.formState?.textos[root.campo.key] ?? ""
+            onTextChanged: root.formState?.setTexto(root.campo.key, area.text)
         }
     }
 }

@@ -131,8 +131,9 @@ Page {
         ScrollBar.vertical: ScrollBar {}
 
         MouseArea {
-            width: scroller.width
-            height: Math.max(scroller.contentHeight, scroller.height)
+            // The view goes first while the page is torn down.
+            width: scroller?.width ?? 0
+            height: Math.max(scroller?.contentHeight ?? 0, scroller?.height ?? 0)
             onPressed: mouse => {
                 focusSink.forceActiveFocus();
                 mouse.accepted = false;
