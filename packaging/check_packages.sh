@@ -25,7 +25,7 @@ one_package() {
 
 # The regular files a package holds, one path a line, sorted.
 files_of() {
-  dpkg-deb --fsys-tarfile "$1" | tar -t --exclude='*/' | sed 's|^\./|/|' | LC_ALL=C sort
+  dpkg-deb --fsys-tarfile "$1" | tar -t | grep -v '/$' | sed 's|^\./|/|' | LC_ALL=C sort
 }
 
 expect_files() {

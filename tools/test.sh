@@ -13,6 +13,9 @@ rm -rf "$build"
 export CCACHE_BASEDIR="$root"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 cmake --build "$build" -j "$(nproc)"
+# The Debian packages from this same build, with their contents, desktop entry, AppStream data and
+# systemd unit checked.
+bash tools/package.sh "$build"
 
 export QT_QPA_PLATFORM=offscreen
 # A keyring of this run only.
