@@ -26,7 +26,9 @@ ApplicationWindow {
         id: pages
 
         anchors.fill: parent
-        initialItem: MainLayout {}
+        initialItem: MainLayout {
+            id: home
+        }
     }
 
     DialogHost {
@@ -41,11 +43,10 @@ ApplicationWindow {
         reservedBottom: pages.notificationInset
     }
 
-    // Back requests: Escape (or the platform's back key) while no dialog or sheet is open; those close
-    // themselves on Escape.
-    Shortcut {
-        sequences: ["Escape", StandardKey.Back]
-        enabled: dialogs.openCount === 0 && !sheet.showing
-        onActivated: Navigator.requestBack()
+    AppShortcuts {
+        layoutState: home.layoutState
+        overlaysClosed: dialogs.openCount === 0 && !sheet.showing
+        tabsShown: pages.depth === 1
+        onQuitRequested: Qt.quit()
     }
 }

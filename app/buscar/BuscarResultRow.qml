@@ -18,6 +18,7 @@ ItemDelegate {
     padding: 14
     focusPolicy: Qt.StrongFocus
     Accessible.name: titulo + ", " + subtitulo
+    Accessible.onPressAction: KeyboardActivation.press(root)
 
     background: Rectangle {
         radius: 18

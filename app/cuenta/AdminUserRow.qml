@@ -79,13 +79,19 @@ Rectangle {
                 y: menuButton.height
 
                 MenuItem {
+                    id: editItem
+
                     text: "Editar"
+                    Accessible.onPressAction: KeyboardActivation.press(editItem)
                     enabled: root.editable
                     onTriggered: root.editRequested()
                 }
 
                 MenuItem {
+                    id: deleteItem
+
                     text: "Eliminar"
+                    Accessible.onPressAction: KeyboardActivation.press(deleteItem)
                     enabled: root.editable
                     onTriggered: root.deleteRequested()
                 }

@@ -24,6 +24,7 @@ ItemDelegate {
     bottomPadding: 8
     implicitHeight: subtitle === "" ? 56 : 72
     Accessible.name: subtitle === "" ? title : title + ". " + subtitle
+    Accessible.onPressAction: KeyboardActivation.press(root)
 
     background: Rectangle {
         color: root.interactive && (root.down || root.hovered) ? Qt.rgba(1, 1, 1, root.down ? 0.08 : 0.04)

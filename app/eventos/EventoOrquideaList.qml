@@ -15,6 +15,8 @@ Item {
 
     readonly property PendingResult load: screenState.orquideas
     readonly property real margin: EventosLayout.entryListMargin(Window.width)
+    // The entries' list (where the keyboard focus lands when this level opens).
+    readonly property ListView rows: list
 
     Label {
         anchors.centerIn: parent
@@ -60,6 +62,7 @@ Item {
             bottomPadding: root.wide ? 12 : 8
             focusPolicy: Qt.StrongFocus
             Accessible.name: title + (subtitle !== "" ? ", " + subtitle : "")
+            Accessible.onPressAction: KeyboardActivation.press(row)
             onClicked: root.screenState.openOrquidea(index)
 
             contentItem: RowLayout {

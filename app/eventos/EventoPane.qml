@@ -13,6 +13,7 @@ Item {
     required property EventosScreenState screenState
     required property real margin
     required property bool wide
+    readonly property ListView rows: entries.rows
 
     ColumnLayout {
         width: Math.min(parent.width, EventosLayout.paneMaxWidth)
@@ -87,6 +88,8 @@ Item {
         }
 
         EventoOrquideaList {
+            id: entries
+
             Layout.fillWidth: true
             Layout.fillHeight: true
             screenState: root.screenState

@@ -19,6 +19,7 @@ ItemDelegate {
     padding: 14
     focusPolicy: Qt.StrongFocus
     Accessible.name: title + ", " + subtitle
+    Accessible.onPressAction: KeyboardActivation.press(root)
 
     background: Rectangle {
         radius: 18

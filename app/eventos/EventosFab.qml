@@ -33,6 +33,7 @@ RoundButton {
     ToolTip.visible: !extended && (hovered || visualFocus)
     ToolTip.delay: 600
     Accessible.name: tip
+    Accessible.onPressAction: KeyboardActivation.press(root)
 
     onClicked: extended ? screenState.addOrquidea() : screenState.createEvento()
 

@@ -24,6 +24,110 @@ Item {
         id: tabState
     }
 
+    // The keyboard focus follows the level: when a card opens a level, or back leaves one, while the
+    // focus is in this tab, the new level's first row takes it (its first control while it has no row
+    // yet; the exhibition's entries arrive later, and take it then if it has not moved meanwhile).
+    QtObject {
+        id: _focus
+
+        // The level to focus, or null.
+        property Item pendingLevel: null
+        // The control that holds the focus until the level's rows arrive.
+        property Item holder: null
+        property int reason: Qt.OtherFocusReason
+        // Frames left to wait for the new level to be shown (the stack shows it while laying out).
+        property int framesLeft: 0
+        // The level last seen: a selection that stays on its level (a reload, an edit) moves nothing.
+        property int level: -1
+
+        Component.onCompleted: level = tabState.level
+
+        function inside(item: Item, ancestor: Item): bool {
+            for (let walk = item; walk !== null; walk = walk.parent) {
+                if (walk === ancestor)
+                    return true;
+            }
+            return false;
+        }
+
+        function levelItem(): Item {
+            return levels.children[levels.currentIndex] ?? null;
+        }
+
+        function follow() {
+            if (tabState.level === level)
+                return;
+            level = tabState.level;
+            const focused = root.Window.activeFocusItem;
+            if (focused === null || !inside(focused, root))
+                return;
+            // Shown as focused only when it came from the keyboard.
+            reason = focused.visualFocus === true ? Qt.TabFocusReason : Qt.OtherFocusReason;
+            pendingLevel = null;
+            // The new level is shown, and its rows laid out, with one of the next frames.
+            framesLeft = 5;
+            landing.arm();
+        }
+
+        function land() {
+            const level = levelItem();
+            if (level === null)
+                return;
+            if (!level.visible) {
+                framesLeft -= 1;
+                if (framesLeft > 0)
+                    landing.arm();
+                return;
+            }
+            // The years level is itself a list.
+            const rows = level.rows ?? (level.itemAtIndex !== undefined ? level : null);
+            if (rows !== null && rows.count > 0) {
+                rows.forceLayout();
+                rows.positionViewAtBeginning();
+                const first = rows.itemAtIndex(0);
+                if (first !== null) {
+                    first.forceActiveFocus(reason);
+                    pendingLevel = null;
+                    return;
+                }
+            }
+            const control = level.nextItemInFocusChain(true);
+            if (control !== null && inside(control, level)) {
+                control.forceActiveFocus(reason);
+                holder = control;
+            }
+            pendingLevel = rows !== null ? level : null;
+        }
+
+        function rowsArrived(level: Item) {
+            if (pendingLevel === level && level === levelItem() && root.Window.activeFocusItem === holder)
+                land();
+        }
+    }
+
+    AfterNextFrame {
+        id: landing
+
+        item: root
+        onFired: _focus.land()
+    }
+
+    Connections {
+        target: tabState
+
+        function onSelectionChanged() {
+            _focus.follow();
+        }
+    }
+
+    Connections {
+        target: eventoLevel.rows
+
+        function onCountChanged() {
+            _focus.rowsArrived(eventoLevel);
+        }
+    }
+
     // The whole content follows the exhibition list: its failure, the first load, or the level.
     Label {
         anchors.centerIn: parent
@@ -44,6 +148,8 @@ Item {
 
     // The four levels; only the one the state selects is shown.
     StackLayout {
+        id: levels
+
         anchors.fill: parent
         visible: tabState.eventos.hasValue
         currentIndex: {
@@ -70,6 +176,8 @@ Item {
         }
 
         EventoPane {
+            id: eventoLevel
+
             screenState: tabState
             margin: root.margin
             wide: root.wide

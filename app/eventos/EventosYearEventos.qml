@@ -12,6 +12,8 @@ ColumnLayout {
 
     required property EventosScreenState screenState
     required property real margin
+    // The exhibitions' list (where the keyboard focus lands when this level opens).
+    readonly property ListView rows: list
 
     spacing: 0
 

@@ -12,13 +12,16 @@ AbstractButton {
     required property string url
     required property int cacheWidth
     required property bool admin
+    // "Foto 3 de 12".
+    property string accessibleName: "Ver foto"
 
     signal open
     signal remove
 
     objectName: "photoTile"
     focusPolicy: Qt.StrongFocus
-    Accessible.name: "Ver foto"
+    Accessible.name: accessibleName
+    Accessible.onPressAction: KeyboardActivation.press(root)
     onClicked: root.open()
 
     contentItem: OrquideaGridImage {
@@ -62,6 +65,7 @@ AbstractButton {
         ToolTip.visible: hovered || visualFocus
         ToolTip.delay: 600
         Accessible.name: text
+        Accessible.onPressAction: root.remove()
         onClicked: root.remove()
 
         background: Rectangle {

@@ -39,6 +39,11 @@ QString pageLabel(int page, int pages)
            QString::number(pages);
 }
 
+QString tileName(qsizetype number, qsizetype total)
+{
+    return QStringLiteral("Foto ") + QString::number(number) + QStringLiteral(" de ") + QString::number(total);
+}
+
 int columnsFor(double availableWidth, int maxColumns)
 {
     int columns = 2;

@@ -27,6 +27,8 @@ inline constexpr double maxPaneWidth = 1100;
 [[nodiscard]] int clampPage(int page, qsizetype photoCount, int size);
 /// "Pagina x de y".
 [[nodiscard]] QString pageLabel(int page, int pages);
+/// What a screen reader says of a tile: "Foto n de total" (n counted from 1 over all the photos).
+[[nodiscard]] QString tileName(qsizetype number, qsizetype total);
 
 /// 6 columns above 1400 logical pixels of grid width, 5 above 1100, 4 above 800, 3 above 600, else 2;
 /// never more than `maxColumns` (4 in the events tab and the entry page, 6 in the gallery).

@@ -129,9 +129,12 @@ Dialog {
         background: null
 
         Button {
+            id: closeButton
+
             text: "Cerrar"
             flat: true
             font.capitalization: Font.MixedCase
+            Accessible.onPressAction: KeyboardActivation.press(closeButton)
             onClicked: root.close()
         }
     }

@@ -35,6 +35,8 @@ ColumnLayout {
     }
 
     Button {
+        id: agregarPremio
+
         objectName: "agregarPremio"
         Layout.alignment: Qt.AlignLeft
         text: "Agregar otro premio"
@@ -44,6 +46,7 @@ ColumnLayout {
         icon.color: enabled ? ZefaPalette.accent : ZefaPalette.muted
         onClicked: root.formState.premios.add()
         Accessible.name: text
+        Accessible.onPressAction: KeyboardActivation.press(agregarPremio)
 
         background: Rectangle {
             implicitHeight: 40

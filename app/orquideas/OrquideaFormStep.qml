@@ -30,6 +30,7 @@ ColumnLayout {
         leftPadding: 12
         focusPolicy: Qt.TabFocus
         Accessible.name: root.formState.stepTitles[root.index]
+        Accessible.onPressAction: KeyboardActivation.press(header)
         onClicked: root.formState.openStep(root.index)
 
         contentItem: RowLayout {

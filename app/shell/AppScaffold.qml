@@ -33,18 +33,6 @@ Item {
         color: ZefaPalette.background
     }
 
-    Item {
-        id: bodyArea
-
-        objectName: "bodyArea"
-
-        anchors.left: root.wide ? sidebar.right : parent.left
-        anchors.right: parent.right
-        anchors.top: root.wide ? parent.top : appBar.bottom
-        anchors.bottom: root.wide ? parent.bottom : bottomNav.top
-        clip: true
-    }
-
     QtObject {
         id: _private
 
@@ -85,6 +73,19 @@ Item {
         anchors.top: parent.top
         wide: root.wide
         backdrop: bodyArea
+    }
+
+    // After the rail and the app bar, before the bottom bar: the keyboard's Tab order follows this one.
+    Item {
+        id: bodyArea
+
+        objectName: "bodyArea"
+
+        anchors.left: root.wide ? sidebar.right : parent.left
+        anchors.right: parent.right
+        anchors.top: root.wide ? parent.top : appBar.bottom
+        anchors.bottom: root.wide ? parent.bottom : bottomNav.top
+        clip: true
     }
 
     ZefaBottomNav {

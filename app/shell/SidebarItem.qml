@@ -22,6 +22,7 @@ AbstractButton {
     Accessible.role: Accessible.PageTab
     Accessible.name: label
     Accessible.selected: selected
+    Accessible.onPressAction: KeyboardActivation.press(root)
 
     QtObject {
         id: _private

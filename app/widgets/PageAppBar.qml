@@ -12,6 +12,14 @@ Rectangle {
     implicitHeight: 56
     color: ZefaPalette.background
 
+    // As a page's header, the page takes this title: screen readers announce the page by it.
+    Binding {
+        target: root.parent
+        property: "title"
+        value: root.title
+        when: root.parent instanceof Page
+    }
+
     ZefaIconButton {
         x: 4
         anchors.verticalCenter: parent.verticalCenter

@@ -23,4 +23,6 @@ ToolButton {
     ToolTip.visible: hovered || visualFocus
     ToolTip.delay: 600
     Accessible.name: tip
+    // Qt 6.4 buttons do nothing on a screen reader's press action unless told.
+    Accessible.onPressAction: KeyboardActivation.press(root)
 }

@@ -12,7 +12,17 @@ SwitchDelegate {
     rightPadding: 16
     implicitHeight: 56
     focusPolicy: Qt.StrongFocus
+    // Qt 6.4 has no switch role: an on/off control is a check box to screen readers (a list item
+    // otherwise, with no state). The control sets its own role again when a screen reader starts.
+    Accessible.role: Accessible.CheckBox
+    Accessible.onRoleChanged: {
+        if (Accessible.role !== Accessible.CheckBox)
+            Accessible.role = Accessible.CheckBox;
+    }
     Accessible.name: text
+    Accessible.checkable: true
+    Accessible.checked: checked
+    Accessible.onPressAction: KeyboardActivation.press(root)
 
     contentItem: Label {
         rightPadding: root.indicator.width + 16

@@ -37,8 +37,9 @@ TextField {
     implicitHeight: 56
     verticalAlignment: TextInput.AlignVCenter
     Material.accent: ZefaPalette.accent
+    // The echo mode alone marks a hidden input as a password: setting Accessible.passwordEdit as well
+    // empties the accessible name on Qt 6.4, and a screen reader would no longer say which field it is.
     Accessible.name: label
-    Accessible.passwordEdit: secret && !revealed
 
     QtObject {
         id: _private

@@ -172,6 +172,8 @@ private Q_SLOTS:
         QCOMPARE(grid.pageLabel(), QStringLiteral("Pagina 1 de 2"));
         QCOMPARE(grid.fotos()->count(), 50);
         QCOMPARE(grid.loadMoreLabel(), QString());
+        // Screen readers count the tiles over all the photos, across pages.
+        QCOMPARE(grid.tileName(2, grid.totalCount()), QStringLiteral("Foto 3 de 51"));
         grid.openFoto(0);
         QCOMPARE(m_pushes.last().second.value("title").toString(), QStringLiteral("Oncidium"));
         QCOMPARE(m_pushes.last().second.value("orquideaId").toLongLong(), 7);
@@ -180,6 +182,7 @@ private Q_SLOTS:
         QCOMPARE(grid.page(), 1);
         QCOMPARE(grid.pageLabel(), QStringLiteral("Pagina 2 de 2"));
         QCOMPARE(ids(*grid.fotos()), QList<qint64>({51}));
+        QCOMPARE(grid.tileName(0, grid.totalCount()), QStringLiteral("Foto 51 de 51"));
         grid.openFoto(0);
         QCOMPARE(m_pushes.last().second.value("title").toString(), QString());
         QVERIFY(!m_pushes.last().second.value("orquideaId").isValid());

@@ -7,6 +7,7 @@
 
 #include "images/image_loading.h"
 #include "session/auth_provider.h"
+#include "widgets/keyboard_activation.h"
 #include "widgets/zefa_style.h"
 
 #include <QQmlContext>
@@ -73,8 +74,12 @@ class Setup : public QObject
     Q_OBJECT
 
 public Q_SLOTS:
-    // Under the application's own style, so that style-dependent faults show here too.
-    void applicationAvailable() { ZefaStyle::apply(); }
+    // Under the application's own style and keyboard handling, so that their faults show here too.
+    void applicationAvailable()
+    {
+        ZefaStyle::apply();
+        KeyboardActivation::install();
+    }
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
