@@ -30,9 +30,26 @@ Item {
 
     readonly property bool admin: AuthProvider.isAdmin && gridState.editable
 
-    /// Brings the grid back to its first row.
+    /// Brings the grid back to its first row (nothing while the grid is not shown).
     function scrollToTop() {
-        scrollBack.restart();
+        if (grid.visible)
+            scrollBack.restart();
+    }
+
+    // Another page is seen from its first row, once its tiles have been laid out.
+    Connections {
+        target: root.gridState
+
+        function onPageShown() {
+            pageLaidOut.arm();
+        }
+    }
+
+    AfterNextFrame {
+        id: pageLaidOut
+
+        item: root
+        onFired: root.scrollToTop()
     }
 
     PhotoGridLayout {
@@ -65,7 +82,7 @@ Item {
         height: parent.height
         anchors.horizontalCenter: parent.horizontalCenter
         visible: !root.gridState.loading && root.gridState.totalCount > 0
-        spacing: 8
+        spacing: 0
 
         GridView {
             id: grid
@@ -113,6 +130,7 @@ Item {
 
         Button {
             Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 8
             Layout.bottomMargin: 8
             visible: root.gridState.loadMoreLabel !== ""
             text: root.gridState.loadMoreLabel
@@ -142,10 +160,7 @@ Item {
                 iconName: "chevron_left"
                 tip: "Anterior"
                 enabled: root.gridState.page > 0
-                onClicked: {
-                    root.gridState.goToPage(root.gridState.page - 1);
-                    root.scrollToTop();
-                }
+                onClicked: root.gridState.goToPage(root.gridState.page - 1)
             }
 
             Label {
@@ -157,10 +172,7 @@ Item {
                 iconName: "chevron_right"
                 tip: "Siguiente"
                 enabled: root.gridState.page < root.gridState.pageCount - 1
-                onClicked: {
-                    root.gridState.goToPage(root.gridState.page + 1);
-                    root.scrollToTop();
-                }
+                onClicked: root.gridState.goToPage(root.gridState.page + 1)
             }
         }
     }

@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <cmath>
+#include <exception>
 
 namespace {
 
@@ -147,19 +148,35 @@ QCoro::Task<bool> FotoGridState::reloadFlow()
     if (m_source == Source::None) {
         co_return false;
     }
+    try {
+        co_await reloadOrFail();
+    } catch (...) {
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<> FotoGridState::reloadOrFail()
+{
+    if (m_source == Source::None) {
+        co_return;
+    }
     const quint64 serial = ++m_loadSerial;
     QPointer<FotoGridState> self(this);
     QJsonArray fotos;
-    bool loaded = true;
+    std::exception_ptr failure;
     try {
         fotos = co_await fetch();
     } catch (...) {
-        loaded = false;
+        failure = std::current_exception();
     }
+    // A failed load shows no photos, like an empty one.
     if (self && serial == m_loadSerial) {
         setFotos(fotos);
     }
-    co_return loaded;
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 void FotoGridState::setFotos(const QJsonArray &fotos)
@@ -206,6 +223,7 @@ void FotoGridState::goToPage(int page)
     const qsizetype from = qsizetype(m_page) * m_pageSize;
     showRows(from, std::min<qsizetype>(from + m_pageSize, m_all.size()));
     Q_EMIT fotosChanged();
+    Q_EMIT pageShown();
 }
 
 qsizetype FotoGridState::firstShown() const

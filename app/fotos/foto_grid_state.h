@@ -93,6 +93,8 @@ public:
     // The same, awaitable ------------------------------------------------------------------------------
     /// Loads the current photos; yields false when the load failed (the grid then shows none).
     QCoro::Task<bool> reloadFlow();
+    /// The same, failing with the load's FriendlyException (for "Recargar datos", which reports it).
+    QCoro::Task<> reloadOrFail();
     QCoro::Task<> deleteFotoFlow(QJsonObject foto);
     QCoro::Task<> subirFotoFlow(QByteArray bytes, QString fileName);
 
@@ -102,6 +104,8 @@ Q_SIGNALS:
     void fotosChanged();
     void uploadingChanged();
     void sourceChanged();
+    /// `goToPage` showed another page (the view brings the grid back to its first row).
+    void pageShown();
 
 private:
     enum class Source { None, Entry, All };

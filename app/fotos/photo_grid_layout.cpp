@@ -55,7 +55,10 @@ double PhotoGridLayout::gridWidth() const
 
 int PhotoGridLayout::columns() const
 {
-    return PhotoGridRules::columnsFor(gridWidth(), m_maxColumns);
+    // Counted on the whole width the screen gives the grid, before the content cap: the gallery shows
+    // 6 columns on a window wider than 1400 although its content stops at 1200. (With 4 columns at most
+    // the cap changes nothing: 4 are reached above 800.)
+    return PhotoGridRules::columnsFor(m_availableWidth, m_maxColumns);
 }
 
 double PhotoGridLayout::margin() const

@@ -46,10 +46,13 @@ public:
 
     /// The available width, capped at `maxContentWidth`.
     [[nodiscard]] double gridWidth() const;
+    /// From the available width (not capped), at most `maxColumns`.
     [[nodiscard]] int columns() const;
     [[nodiscard]] double margin() const;
     [[nodiscard]] double spacing() const;
+    /// One square tile of the columns inside the capped width.
     [[nodiscard]] double tileSize() const;
+    /// The tile's width as shown, in physical pixels (180..720).
     [[nodiscard]] int decodeWidth() const;
     [[nodiscard]] int cacheExtent() const;
 
