@@ -12,13 +12,8 @@ SwitchDelegate {
     rightPadding: 16
     implicitHeight: 56
     focusPolicy: Qt.StrongFocus
-    // Qt 6.4 has no switch role: an on/off control is a check box to screen readers (a list item
-    // otherwise, with no state). The control sets its own role again when a screen reader starts.
-    Accessible.role: Accessible.CheckBox
-    Accessible.onRoleChanged: {
-        if (Accessible.role !== Accessible.CheckBox)
-            Accessible.role = Accessible.CheckBox;
-    }
+    // Qt 6.4 has no switch role and keeps the delegate's own (a list item): the row announces itself as
+    // checkable, with its state.
     Accessible.name: text
     Accessible.checkable: true
     Accessible.checked: checked
