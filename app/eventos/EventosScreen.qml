@@ -42,7 +42,7 @@ Item {
 
         Component.onCompleted: level = tabState.level
 
-        function inside(item: Item, ancestor: Item): bool {
+        function inside(item, ancestor) {
             for (let walk = item; walk !== null; walk = walk.parent) {
                 if (walk === ancestor)
                     return true;
@@ -50,8 +50,8 @@ Item {
             return false;
         }
 
-        function levelItem(): Item {
-            return levels.children[levels.currentIndex] ?? null;
+        function levelItem() {
+            return [yearsLevel, yearEventosLevel, eventoLevel, orquideaLevel][levels.currentIndex] ?? null;
         }
 
         function follow() {
@@ -99,7 +99,7 @@ Item {
             pendingLevel = rows !== null ? level : null;
         }
 
-        function rowsArrived(level: Item) {
+        function rowsArrived(level) {
             if (pendingLevel === level && level === levelItem() && root.Window.activeFocusItem === holder)
                 land();
         }
@@ -166,11 +166,15 @@ Item {
         }
 
         EventosYearList {
+            id: yearsLevel
+
             screenState: tabState
             margin: root.margin
         }
 
         EventosYearEventos {
+            id: yearEventosLevel
+
             screenState: tabState
             margin: root.margin
         }
@@ -184,6 +188,8 @@ Item {
         }
 
         OrquideaPane {
+            id: orquideaLevel
+
             screenState: tabState
             margin: root.margin
             wide: root.wide
