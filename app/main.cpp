@@ -4,30 +4,48 @@
 #include "session/auth_provider.h"
 #include "api/api.h"
 #include "startup.h"
+#include "startup_frames.h"
+#include "startup_trace.h"
+#include "widgets/keyboard_activation.h"
 #include "widgets/zefa_style.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(Zefa_CorePlugin)
 Q_IMPORT_QML_PLUGIN(ZefaPlugin)
 
 int main(int argc, char *argv[])
 {
+    StartupTrace::mark("main");
     // The platform binding comes first: the credential store below talks to the platform.
     QGuiApplication app(argc, argv);
+    StartupTrace::mark("platform");
     QGuiApplication::setApplicationName(QStringLiteral("zefa"));
     QGuiApplication::setOrganizationName(QStringLiteral("zefa"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("ZEFA"));
     QGuiApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    // The desktop entry and icon the packages install (packaging/): the task switcher shows the
+    // window under them.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.velmoria.Zefa"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Zefa/assets/logo.svg")));
+    KeyboardActivation::install();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ZefaStyle::apply();
 
     Api::configure(deploymentApiConfig());
+    // The TLS settings (the system's certificate authorities) and the preference store are made ready
+    // on worker threads from here on; the connection to the server opens as soon as they are.
+    Api::prepare();
     AuthProvider auth(std::make_unique<KeychainCredentialStore>());
 
     // Declared before the engine, which uses it until its own end.
@@ -35,15 +53,29 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     imageNetwork = installImageLoading(engine);
+    traceStartupFrames(engine);
+    traceStalls(app);
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
 
-    // Nothing is shown until the stored session has been restored and checked.
-    QCoro::connect(
-        startApplication(auth,
-                         [&engine] { engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zefa/ZefaApp.qml"))); }),
-        &app, [] {});
+    // Nothing is shown until the stored session has been restored and checked. Meanwhile the root view
+    // and the home screen are compiled (on the engine's loader thread), beside the set-up started above.
+    const QUrl rootView(QStringLiteral("qrc:/qt/qml/Zefa/ZefaApp.qml"));
+    std::vector<std::unique_ptr<QQmlComponent>> compiling;
+    StartupSteps steps;
+    steps.prepare = [&engine, &compiling, rootView] {
+        for (const QUrl &url : {rootView, QUrl(QStringLiteral("qrc:/qt/qml/Zefa/eventos/EventosScreen.qml"))}) {
+            compiling.push_back(std::make_unique<QQmlComponent>(&engine, url, QQmlComponent::Asynchronous));
+        }
+    };
+    steps.firstReads = sendHomeScreenReads;
+    steps.showRootView = [&engine, &compiling, rootView] {
+        // Waits, if need be, for the compilation started above, then builds the window from it.
+        engine.load(rootView);
+        compiling.clear();
+    };
+    QCoro::connect(startApplication(auth, std::move(steps)), &app, [] {});
     const int status = QGuiApplication::exec();
     // The API's connections close while the application object still exists: Qt's TLS layer needs it
     // to shut a connection down (afterwards it warns "QObject::connect(QObject, Unknown): invalid

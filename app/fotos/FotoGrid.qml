@@ -123,6 +123,7 @@ Item {
                 height: geometry.tileSize
                 cacheWidth: geometry.decodeWidth
                 admin: root.admin
+                accessibleName: root.gridState.tileName(index, root.gridState.totalCount)
                 onOpen: root.gridState.openFoto(index)
                 onRemove: root.gridState.deleteFoto(index)
             }

@@ -231,6 +231,11 @@ qsizetype FotoGridState::firstShown() const
     return m_paging == Paging::Pages ? qsizetype(m_page) * m_pageSize : 0;
 }
 
+QString FotoGridState::tileName(int row, int total) const
+{
+    return PhotoGridRules::tileName(firstShown() + row + 1, total);
+}
+
 // ---- actions -------------------------------------------------------------------------------------------
 
 QVariantMap FotoGridState::viewerProperties(const QJsonObject &foto) const

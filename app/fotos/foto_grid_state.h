@@ -86,6 +86,9 @@ public:
     Q_INVOKABLE void goToPage(int page);
     /// Opens the photo at `row` of `fotos` in the viewer.
     Q_INVOKABLE void openFoto(int row);
+    /// The screen reader's name of the tile of `row` of the shown photos ("Foto 3 de 12"); `total` is
+    /// `totalCount`, passed so that a view's binding follows it.
+    Q_INVOKABLE QString tileName(int row, int total) const;
     Q_INVOKABLE void deleteFoto(int row);
     /// Uploads the chosen file (a local file address); an empty address means nothing was chosen.
     Q_INVOKABLE void subirFoto(const QUrl &file);

@@ -5,11 +5,15 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zefa.Core
 
-// Our own date picker: a month grid from 1 January 1900 to 1 January ten years ahead, in the dark
-// colours of the application (gold with black on it, surface 0xFF1B1F24). A click on the month's title
-// lists the years. "OK" reports the chosen day; "Cancel", Escape or a click outside change nothing.
+// Our own date picker: a month grid from 1 January of `firstYear` to 1 January of `lastYear` (by
+// default 1900 and ten years ahead), in the dark colours of the application (gold with black on it,
+// surface 0xFF1B1F24). A click on the month's title lists the years. "OK" reports the chosen day;
+// "Cancel", Escape or a click outside change nothing.
 Dialog {
     id: root
+
+    property alias firstYear: picker.firstYear
+    property alias lastYear: picker.lastYear
 
     signal datePicked(int year, int month, int day)
 
@@ -78,11 +82,14 @@ Dialog {
             Layout.fillWidth: true
 
             ToolButton {
+                id: yearChoice
+
                 text: picker.monthTitle + (_private.choosingYear ? "  ▴" : "  ▾")
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
                 onClicked: _private.choosingYear = !_private.choosingYear
                 Accessible.name: "Choose year, " + picker.monthTitle
+                Accessible.onPressAction: KeyboardActivation.press(yearChoice)
             }
 
             Item {

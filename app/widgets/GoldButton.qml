@@ -11,6 +11,8 @@ Button {
     id: root
 
     property bool busy: false
+    property color fillColor: ZefaPalette.accent
+    property color labelColor: "black"
 
     implicitHeight: 50
     topInset: 0
@@ -25,10 +27,11 @@ Button {
     font.weight: Font.DemiBold
     font.capitalization: Font.MixedCase
     Accessible.name: text
+    Accessible.onPressAction: KeyboardActivation.press(root)
 
     background: Rectangle {
         radius: 16
-        color: root.enabled || root.busy ? ZefaPalette.accent : Qt.rgba(1, 1, 1, 0.12)
+        color: root.enabled || root.busy ? root.fillColor : Qt.rgba(1, 1, 1, 0.12)
         opacity: root.down ? 0.85 : (root.hovered ? 0.93 : 1)
         border.width: root.visualFocus ? 2 : 0
         border.color: ZefaPalette.text
@@ -45,7 +48,7 @@ Button {
             visible: !root.busy
             text: root.text
             textFormat: Text.PlainText
-            color: "black"
+            color: root.labelColor
             font: root.font
         }
 
@@ -56,7 +59,7 @@ Button {
             width: 22
             height: 22
             padding: 0
-            Material.accent: "black"
+            Material.accent: root.labelColor
         }
     }
 }
