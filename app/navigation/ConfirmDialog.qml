@@ -11,6 +11,8 @@ ZefaDialog {
 
     required property string message
     property bool filledConfirm: true
+    // A filled "Eliminar" in red with white text instead of gold.
+    property bool dangerConfirm: false
 
     function confirm() {
         root.answer = true;
@@ -59,6 +61,8 @@ ZefaDialog {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: root.filledConfirm
                 implicitHeight: 40
+                fillColor: root.dangerConfirm ? ZefaPalette.danger : ZefaPalette.accent
+                labelColor: root.dangerConfirm ? "white" : "black"
                 text: "Eliminar"
                 onClicked: root.confirm()
             }

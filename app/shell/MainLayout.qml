@@ -45,11 +45,13 @@ Item {
     component TabPage: Loader {
         required property int tab
         required property string screenType
-        // Where the screen's state is handed to the layout ("eventos", "galeria", "buscar"), if anywhere.
+        // Where the screen's state is handed to the layout ("eventos", "galeria", "noticias", "buscar"), if
+        // anywhere.
         property string hook: ""
 
         active: layoutState.visitedTabs.includes(tab)
-        sourceComponent: screens.component(screenType) ?? emptyPage
+        // A tab's screen is compiled on its first visit, not with the layout.
+        sourceComponent: active ? (screens.component(screenType) ?? emptyPage) : null
         onLoaded: {
             if (hook !== "" && item.screenState !== undefined)
                 layoutState[hook] = item.screenState;
@@ -69,7 +71,7 @@ Item {
 
         TabPage { tab: 0; screenType: "EventosScreen"; hook: "eventos" }
         TabPage { tab: 1; screenType: "GaleriaScreen"; hook: "galeria" }
-        TabPage { tab: 2; screenType: "NoticiasScreen" }
+        TabPage { tab: 2; screenType: "NoticiasScreen"; hook: "noticias" }
         TabPage { tab: 3; screenType: "BuscarScreen"; hook: "buscar" }
     }
 
