@@ -138,7 +138,9 @@ private Q_SLOTS:
         QCOMPARE(layout.spacing(), 14.0);
     }
 
-    void galleryLayoutGrowsToSixColumnsUnder1200()
+    // The gallery counts its columns on the whole width, while its content stops at 1200: six narrower
+    // tiles inside the capped column.
+    void galleryLayoutCountsColumnsOnTheWholeWidth()
     {
         PhotoGridLayout layout;
         layout.setMaxContentWidth(1200);
@@ -146,8 +148,8 @@ private Q_SLOTS:
         layout.setWindowWidth(1600);
         layout.setAvailableWidth(1600);
         QCOMPARE(layout.gridWidth(), 1200.0);
-        QCOMPARE(layout.columns(), 5);
-        QCOMPARE(layout.tileSize(), (1200.0 - 48 - 4 * 14) / 5);
+        QCOMPARE(layout.columns(), 6);
+        QCOMPARE(layout.tileSize(), (1200.0 - 48 - 5 * 14) / 6);
     }
 };
 
