@@ -1,5 +1,6 @@
-// Qt Quick tests of the Buscar tab (and of both new tabs inside the main layout) against the scripted test server. The QML side reaches the server
-// and the pages pushed through `backend`.
+// The main of the Qt Quick tests of the Galería and Buscar tabs (and of both inside the main layout),
+// against the scripted test server. The QML side reaches the server and the pages pushed through
+// `backend`. Each suite builds it with its own ZEFA_QUICK_TEST_NAME and QML folder.
 
 #include "support/memory_credential_store.h"
 #include "support/test_server.h"
@@ -119,5 +120,11 @@ private:
     std::vector<std::unique_ptr<ViewerNetworkFactory>> m_imageNetwork;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(tst_buscar_quick, Setup)
-#include "tst_buscar_quick.moc"
+int main(int argc, char **argv)
+{
+    QTEST_SET_MAIN_SOURCE_PATH
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, ZEFA_QUICK_TEST_NAME, QUICK_TEST_SOURCE_DIR, &setup);
+}
+
+#include "tab_quick_main.moc"
