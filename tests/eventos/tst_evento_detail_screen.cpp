@@ -2,6 +2,7 @@
 // pages it opens and how it takes their results, the deletions with their questions and messages,
 // and the edit that closes the page.
 
+#include "support/scripted_pages.h"
 #include "support/test_server.h"
 #include "support/test_support.h"
 
@@ -33,10 +34,7 @@ class TestEventoDetailScreen : public QObject
 
 private:
     TestServer m_server;
-    QList<QPair<QString, QVariantMap>> m_pushes;
-    QList<QVariantMap> m_dialogs;
-    QVariant m_pageResult;
-    QVariant m_dialogAnswer;
+    ScriptedPages m_pages;
 
     QStringList targets() const
     {
@@ -75,25 +73,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_server.start());
-        connect(Navigator::instance(), &Navigator::pushRequested, this,
-                [this](int request, const QString &name, const QVariantMap &properties) {
-                    m_pushes.append({name, properties});
-                    QTimer::singleShot(0, this, [this, request] {
-                        if (PageResult::from(m_pageResult).saved) {
-                            Api::invalidateAllDataCaches(); // as the page's own write would
-                        }
-                        Navigator::instance()->pageLeft(request, m_pageResult);
-                    });
-                });
-        connect(Dialogs::instance(), &Dialogs::openRequested, this,
-                [this](int request, const QString &dialog, const QVariantMap &properties) {
-                    QVariantMap record = properties;
-                    record.insert("dialog", dialog);
-                    m_dialogs.append(record);
-                    QTimer::singleShot(0, this, [this, request] {
-                        Dialogs::instance()->dialogClosed(request, m_dialogAnswer);
-                    });
-                });
+        m_pages.install();
     }
 
     void init()
@@ -101,10 +81,7 @@ private Q_SLOTS:
         configureApiFor(m_server, std::chrono::milliseconds(2000));
         Api::invalidateAllDataCaches();
         m_server.clearRequests();
-        m_pushes.clear();
-        m_dialogs.clear();
-        m_pageResult = QVariant();
-        m_dialogAnswer = QVariant();
+        m_pages.clear();
         Notifier::instance()->dismiss();
     }
 
@@ -143,29 +120,29 @@ private Q_SLOTS:
         QVERIFY(state);
         m_server.clearRequests();
 
-        m_pageResult = QVariant();
+        m_pages.pageResult = QVariant();
         state->openOrquidea(0);
-        QTRY_COMPARE(m_pushes.size(), 1);
+        QTRY_COMPARE(m_pages.pushes.size(), 1);
         QTest::qWait(20);
-        QCOMPARE(m_pushes.last().first, QStringLiteral("OrquideaDetailScreen"));
-        QCOMPARE(m_pushes.last().second.value("orquidea").toMap().value("id").toInt(), 10);
+        QCOMPARE(m_pages.pushes.last().first, QStringLiteral("OrquideaDetailScreen"));
+        QCOMPARE(m_pages.pushes.last().second.value("orquidea").toMap().value("id").toInt(), 10);
         QCOMPARE(m_server.requests().size(), 0);
 
         QVariantMap edited{{"id", 10}, {"genero", "Laelia"}, {"propietario_nombre", "Bea"}};
-        m_pageResult = PageResult::savedVariant(edited);
+        m_pages.pageResult = PageResult::savedVariant(edited);
         state->openOrquidea(0);
         QTRY_COMPARE(state->orquideaRows()->get(0).value("title").toString(), QStringLiteral("Laelia"));
         QCOMPARE(state->orquideaRows()->get(0).value("subtitle").toString(), QStringLiteral("Bea"));
         QCOMPARE(state->orquideaRows()->count(), 2);
         QCOMPARE(m_server.requests().size(), 0);
         // The next opening hands the page the edited record.
-        m_pageResult = QVariant();
+        m_pages.pageResult = QVariant();
         state->openOrquidea(0);
-        QTRY_COMPARE(m_pushes.size(), 3);
-        QCOMPARE(m_pushes.last().second.value("orquidea").toMap().value("genero").toString(),
+        QTRY_COMPARE(m_pages.pushes.size(), 3);
+        QCOMPARE(m_pages.pushes.last().second.value("orquidea").toMap().value("genero").toString(),
                  QStringLiteral("Laelia"));
 
-        m_pageResult = true;
+        m_pages.pageResult = true;
         m_server.enqueue(ok(R"({"items": [{"id": 11}]})"));
         state->openOrquidea(0);
         QTRY_COMPARE(targets(), QStringList({"GET orquideas_list_by_event.php?evento_id=1"}));
@@ -178,13 +155,13 @@ private Q_SLOTS:
         auto state = page();
         QVERIFY(state);
         m_server.clearRequests();
-        m_pageResult = false;
+        m_pages.pageResult = false;
         QCOMPARE(runVoid(state->addOrquideaFlow()), QString());
-        QCOMPARE(m_pushes.last().first, QStringLiteral("OrquideaFormStepperScreen"));
-        QCOMPARE(m_pushes.last().second, QVariantMap({{"eventoId", qint64(1)}}));
+        QCOMPARE(m_pages.pushes.last().first, QStringLiteral("OrquideaFormStepperScreen"));
+        QCOMPARE(m_pages.pushes.last().second, QVariantMap({{"eventoId", qint64(1)}}));
         QCOMPARE(m_server.requests().size(), 0);
 
-        m_pageResult = true;
+        m_pages.pageResult = true;
         m_server.enqueue(ok(orquideasJson));
         QCOMPARE(runVoid(state->addOrquideaFlow()), QString());
         settle(*state);
@@ -196,20 +173,20 @@ private Q_SLOTS:
         auto state = page();
         QVERIFY(state);
         m_server.clearRequests();
-        m_dialogAnswer = QVariant(); // closed by clicking outside
+        m_pages.dialogAnswer = QVariant(); // closed by clicking outside
         state->deleteOrquidea(1);
-        QTRY_COMPARE(m_dialogs.size(), 1);
-        QCOMPARE(m_dialogs[0].value("title").toString(), QStringLiteral("Eliminar orquidea"));
+        QTRY_COMPARE(m_pages.dialogs.size(), 1);
+        QCOMPARE(m_pages.dialogs[0].value("title").toString(), QStringLiteral("Eliminar orquidea"));
         // No name parts: the question names the entry by its id.
-        QCOMPARE(m_dialogs[0].value("message").toString(),
+        QCOMPARE(m_pages.dialogs[0].value("message").toString(),
                  QStringLiteral("Se eliminaran tambien sus premios y fotos.\n\nOrquidea #11"));
         QTest::qWait(20);
         QCOMPARE(m_server.requests().size(), 0);
 
-        m_dialogAnswer = true;
+        m_pages.dialogAnswer = true;
         m_server.enqueue({ScriptedResponse::json(500, ""), ScriptedResponse::json(500, "")});
         QCOMPARE(runVoid(state->deleteOrquideaFlow(QJsonObject{{"id", 10}, {"genero", "Cattleya"}})), QString());
-        QCOMPARE(m_dialogs.last().value("message").toString(),
+        QCOMPARE(m_pages.dialogs.last().value("message").toString(),
                  QStringLiteral("Se eliminaran tambien sus premios y fotos.\n\nCattleya"));
         QCOMPARE(notice(),
                  QStringLiteral("Error al eliminar orquidea: Error del servidor. Intenta nuevamente en unos minutos."));
@@ -231,15 +208,15 @@ private Q_SLOTS:
         QVERIFY(state);
         m_server.clearRequests();
         QSignalSpy closes(Navigator::instance(), &Navigator::closeRequested);
-        m_dialogAnswer = false;
+        m_pages.dialogAnswer = false;
         QCOMPARE(runVoid(state->deleteEventoFlow()), QString());
-        QCOMPARE(m_dialogs.last().value("title").toString(), QStringLiteral("Eliminar evento"));
-        QCOMPARE(m_dialogs.last().value("message").toString(),
+        QCOMPARE(m_pages.dialogs.last().value("title").toString(), QStringLiteral("Eliminar evento"));
+        QCOMPARE(m_pages.dialogs.last().value("message").toString(),
                  QStringLiteral("Se eliminaran tambien sus orquideas, premios y fotos. Esta accion no se puede "
                                 "deshacer."));
         QCOMPARE(m_server.requests().size(), 0);
 
-        m_dialogAnswer = true;
+        m_pages.dialogAnswer = true;
         m_server.enqueue({ScriptedResponse::json(500, ""), ScriptedResponse::json(500, "")});
         QCOMPARE(runVoid(state->deleteEventoFlow()), QString());
         QCOMPARE(notice(),
@@ -263,32 +240,32 @@ private Q_SLOTS:
         auto state = page(QStringLiteral("Quito"));
         QVERIFY(state);
         QSignalSpy closes(Navigator::instance(), &Navigator::closeRequested);
-        m_pageResult = false;
+        m_pages.pageResult = false;
         m_server.enqueue(
             ok(R"({"items": [{"id": 2, "nombre": "Otra"}, {"id": 1, "nombre": "Expo Otoño", "fecha": "2023-03-01", "lugar": "Quito"}]})"));
         QCOMPARE(runVoid(state->editEventoFlow()), QString());
-        QCOMPARE(m_pushes.size(), 1);
-        QCOMPARE(m_pushes.last().first, QStringLiteral("EventoFormScreen"));
-        QCOMPARE(m_pushes.last().second,
+        QCOMPARE(m_pages.pushes.size(), 1);
+        QCOMPARE(m_pages.pushes.last().first, QStringLiteral("EventoFormScreen"));
+        QCOMPARE(m_pages.pushes.last().second,
                  QVariantMap({{"eventoId", qint64(1)}, {"nombre", "Expo Otoño"}, {"fecha", "2023-03-01"},
                               {"lugar", "Quito"}}));
         QCOMPARE(closes.size(), 0);
 
         Api::invalidateAllDataCaches();
-        m_pageResult = true;
+        m_pages.pageResult = true;
         m_server.enqueue(ok(R"({"items": []})"));
         QCOMPARE(runVoid(state->editEventoFlow()), QString());
-        QCOMPARE(m_pushes.last().second,
+        QCOMPARE(m_pages.pushes.last().second,
                  QVariantMap({{"eventoId", qint64(1)}, {"nombre", "Expo Otoño"}, {"fecha", "Quito"}}));
         QCOMPARE(closes.size(), 1);
         QCOMPARE(closes[0][1], QVariant(true));
 
         // The exhibition cannot be read: the form does not open, and the reason shows.
         Api::invalidateAllDataCaches();
-        const qsizetype pushes = m_pushes.size();
+        const qsizetype pushes = m_pages.pushes.size();
         m_server.enqueue(ScriptedResponse::json(500, ""));
         QCOMPARE(runVoid(state->editEventoFlow()), QString());
-        QCOMPARE(m_pushes.size(), pushes);
+        QCOMPARE(m_pages.pushes.size(), pushes);
         QCOMPARE(notice(), QStringLiteral("Error del servidor. Intenta nuevamente en unos minutos."));
     }
 };

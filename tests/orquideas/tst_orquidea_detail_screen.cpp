@@ -1,6 +1,7 @@
 // The orchid entry's page state against the scripted test server: what it requests, shows and reloads,
 // the entry's deletion with its question and messages, and the edit flow with the form's result.
 
+#include "support/scripted_pages.h"
 #include "support/test_server.h"
 #include "support/test_support.h"
 
@@ -47,10 +48,7 @@ class TestOrquideaDetailScreen : public QObject
 
 private:
     TestServer m_server;
-    QList<QPair<QString, QVariantMap>> m_pushes;
-    QList<QVariantMap> m_dialogs;
-    QVariant m_pageResult;
-    QVariant m_dialogAnswer;
+    ScriptedPages m_pages;
 
     QStringList targets() const
     {
@@ -82,25 +80,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_server.start());
-        connect(Navigator::instance(), &Navigator::pushRequested, this,
-                [this](int request, const QString &name, const QVariantMap &properties) {
-                    m_pushes.append({name, properties});
-                    QTimer::singleShot(0, this, [this, request] {
-                        if (PageResult::from(m_pageResult).saved) {
-                            Api::invalidateAllDataCaches(); // as the page's own write would
-                        }
-                        Navigator::instance()->pageLeft(request, m_pageResult);
-                    });
-                });
-        connect(Dialogs::instance(), &Dialogs::openRequested, this,
-                [this](int request, const QString &dialog, const QVariantMap &properties) {
-                    QVariantMap record = properties;
-                    record.insert("dialog", dialog);
-                    m_dialogs.append(record);
-                    QTimer::singleShot(0, this, [this, request] {
-                        Dialogs::instance()->dialogClosed(request, m_dialogAnswer);
-                    });
-                });
+        m_pages.install();
     }
 
     void init()
@@ -108,10 +88,7 @@ private Q_SLOTS:
         configureApiFor(m_server, std::chrono::milliseconds(2000));
         Api::invalidateAllDataCaches();
         m_server.clearRequests();
-        m_pushes.clear();
-        m_dialogs.clear();
-        m_pageResult = QVariant();
-        m_dialogAnswer = QVariant();
+        m_pages.clear();
         Notifier::instance()->dismiss();
     }
 
@@ -169,9 +146,9 @@ private Q_SLOTS:
         QVERIFY(fotos->canUpload());
         // A tile opens the viewer with the entry's name and id.
         fotos->openFoto(0);
-        QCOMPARE(m_pushes.last().first, QStringLiteral("OrquideaFotoViewerScreen"));
-        QCOMPARE(m_pushes.last().second.value("title").toString(), QStringLiteral("Cattleya trianae 'Alba'"));
-        QCOMPARE(m_pushes.last().second.value("orquideaId").toLongLong(), 10);
+        QCOMPARE(m_pages.pushes.last().first, QStringLiteral("OrquideaFotoViewerScreen"));
+        QCOMPARE(m_pages.pushes.last().second.value("title").toString(), QStringLiteral("Cattleya trianae 'Alba'"));
+        QCOMPARE(m_pages.pushes.last().second.value("orquideaId").toLongLong(), 10);
     }
 
     void aFailedPhotoLoadShowsNoPhotosAndNoMessage()
@@ -191,11 +168,11 @@ private Q_SLOTS:
         QVERIFY(state);
         state->showInfo();
         state->showPremios();
-        QTRY_COMPARE(m_dialogs.size(), 2);
-        QCOMPARE(m_dialogs[0].value("dialog").toString(), QStringLiteral("OrquideaInfoDialog"));
-        QCOMPARE(m_dialogs[0].value("orquideaId").toLongLong(), 10);
-        QCOMPARE(m_dialogs[1].value("dialog").toString(), QStringLiteral("PremioDialog"));
-        QCOMPARE(m_dialogs[1].value("orquideaId").toLongLong(), 10);
+        QTRY_COMPARE(m_pages.dialogs.size(), 2);
+        QCOMPARE(m_pages.dialogs[0].value("dialog").toString(), QStringLiteral("OrquideaInfoDialog"));
+        QCOMPARE(m_pages.dialogs[0].value("orquideaId").toLongLong(), 10);
+        QCOMPARE(m_pages.dialogs[1].value("dialog").toString(), QStringLiteral("PremioDialog"));
+        QCOMPARE(m_pages.dialogs[1].value("orquideaId").toLongLong(), 10);
     }
 
     void deletingTheEntryAsksThenClosesThePageAsSaved()
@@ -206,18 +183,18 @@ private Q_SLOTS:
         QSignalSpy closes(Navigator::instance(), &Navigator::closeRequested);
 
         // Declined, or closed by clicking outside: nothing is deleted.
-        m_dialogAnswer = false;
+        m_pages.dialogAnswer = false;
         QCOMPARE(runVoid(state->deleteOrquideaFlow()), QString());
-        m_dialogAnswer = QVariant();
+        m_pages.dialogAnswer = QVariant();
         QCOMPARE(runVoid(state->deleteOrquideaFlow()), QString());
         QCOMPARE(m_server.requests().size(), 0);
-        QCOMPARE(m_dialogs.size(), 2);
-        QCOMPARE(m_dialogs[0].value("title").toString(), QStringLiteral("Eliminar orquídea"));
-        QCOMPARE(m_dialogs[0].value("message").toString(),
+        QCOMPARE(m_pages.dialogs.size(), 2);
+        QCOMPARE(m_pages.dialogs[0].value("title").toString(), QStringLiteral("Eliminar orquídea"));
+        QCOMPARE(m_pages.dialogs[0].value("message").toString(),
                  QStringLiteral("Se eliminarán también sus premios y fotos. Esta acción no se puede deshacer."));
 
         // A failure keeps the page and says why.
-        m_dialogAnswer = true;
+        m_pages.dialogAnswer = true;
         m_server.enqueue({ScriptedResponse::json(500, R"({"error":"x"})"), ScriptedResponse::json(500, "")});
         QCOMPARE(runVoid(state->deleteOrquideaFlow()), QString());
         QCOMPARE(targets(), QStringList({"POST orquideas_delete.php", "DELETE orquideas/10"}));
@@ -243,7 +220,7 @@ private Q_SLOTS:
         QVERIFY(state);
         m_server.enqueue(ScriptedResponse::json(500, "{}"));
         QCOMPARE(runVoid(state->editOrquideaFlow()), QString());
-        QCOMPARE(m_pushes.size(), 0);
+        QCOMPARE(m_pages.pushes.size(), 0);
         QCOMPARE(notice(), QString());
     }
 
@@ -252,12 +229,12 @@ private Q_SLOTS:
         auto state = page(cattleya, 0);
         QVERIFY(state);
         m_server.clearRequests();
-        m_pageResult = false;
+        m_pages.pageResult = false;
         m_server.enqueue(ok(R"({"id": 10, "genero": "Cattleya", "premios": [{"premio": "Cultivo"}]})"));
         QCOMPARE(runVoid(state->editOrquideaFlow()), QString());
         QCOMPARE(targets(), QStringList({"GET orquidea_info.php?id=10"}));
-        QCOMPARE(m_pushes.size(), 1);
-        QCOMPARE(m_pushes[0].first, QStringLiteral("OrquideaFormStepperScreen"));
+        QCOMPARE(m_pages.pushes.size(), 1);
+        QCOMPARE(m_pages.pushes[0].first, QStringLiteral("OrquideaFormStepperScreen"));
         QCOMPARE(state->displayName(), QStringLiteral("Cattleya trianae 'Alba'"));
         QVERIFY(!state->edited());
         QVERIFY(!state->handleBack()); // leaves with no result
@@ -274,13 +251,13 @@ private Q_SLOTS:
             "propietario_nombre": "Ana", "premios": [{"premio": "Cultivo", "puntaje": 85}]})";
         const QByteArray edited = R"({"id": 10, "genero": "Laelia", "especie": "trianae",
             "propietario_nombre": "Bea", "numero_registro": "R-8", "premios": []})";
-        m_pageResult = QVariantMap{{"saved", true}};
+        m_pages.pageResult = QVariantMap{{"saved", true}};
         m_server.enqueue({ok(full), ok(edited), ok(fotosJson(14))});
         QCOMPARE(runVoid(state->editOrquideaFlow()), QString());
 
         // The form gets the full record with its awards.
-        QCOMPARE(m_pushes.size(), 1);
-        const QVariantMap given = m_pushes[0].second.value("orquidea").toMap();
+        QCOMPARE(m_pages.pushes.size(), 1);
+        const QVariantMap given = m_pages.pushes[0].second.value("orquidea").toMap();
         QCOMPARE(given.value("premios").toList().size(), 1);
         QCOMPARE(given.value("premios").toList()[0].toMap().value("premio").toString(), QStringLiteral("Cultivo"));
         QCOMPARE(targets(), QStringList({"GET orquidea_info.php?id=10", "GET orquidea_info.php?id=10",
@@ -292,7 +269,7 @@ private Q_SLOTS:
         QCOMPARE(state->fotos()->fotos()->count(), 12);
         QCOMPARE(state->fotos()->loadMoreLabel(), QStringLiteral("Cargar mas (2)"));
         state->fotos()->openFoto(0);
-        QCOMPARE(m_pushes.last().second.value("title").toString(), QStringLiteral("Laelia trianae"));
+        QCOMPARE(m_pages.pushes.last().second.value("title").toString(), QStringLiteral("Laelia trianae"));
 
         // Leaving hands the edited record to the page below.
         QSignalSpy closes(Navigator::instance(), &Navigator::closeRequested);
@@ -308,7 +285,7 @@ private Q_SLOTS:
     {
         auto state = page(cattleya, 0);
         QVERIFY(state);
-        m_pageResult = true;
+        m_pages.pageResult = true;
         m_server.enqueue({ok(R"({"id": 10, "premios": []})"), ScriptedResponse::json(500, "{}"), ok(fotosJson(1))});
         QCOMPARE(runVoid(state->editOrquideaFlow()), QString());
         QCOMPARE(state->displayName(), QStringLiteral("Cattleya trianae 'Alba'"));
