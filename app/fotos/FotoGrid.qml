@@ -74,6 +74,7 @@ Item {
         anchors.centerIn: parent
         visible: !root.gridState.loading && root.gridState.totalCount === 0
         text: root.emptyText
+        textFormat: Text.PlainText
         color: ZefaPalette.muted
     }
 
