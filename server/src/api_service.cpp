@@ -188,8 +188,7 @@ std::optional<Response> ApiService::answer_at_once(const Request &request)
     if (!lookup.body)
         return std::nullopt;
     Response res;
-    add_common_headers(res);
-    res.set_shared_content(lookup.body, kJsonContentType);
+    set_list_answer(res, request, lookup.body, lookup.gzip);
     return res;
 }
 

@@ -28,30 +28,35 @@ ListCache::Lookup ListCache::find(ListKind kind, const std::string &key) const
     lookup.keepable = kept.writers == 0;
     if (!lookup.keepable)
         return lookup;
-    if (const auto it = kept.bodies.find(key); it != kept.bodies.end())
-        lookup.body = it->second;
+    if (const auto it = kept.bodies.find(key); it != kept.bodies.end()) {
+        lookup.body = it->second.body;
+        lookup.gzip = it->second.gzip;
+    }
     return lookup;
 }
 
-void ListCache::keep(ListKind kind, const std::string &key, const Lookup &lookup, Body body)
+void ListCache::keep(ListKind kind, const std::string &key, const Lookup &lookup, Body body, Body gzip)
 {
-    if (!body || !lookup.keepable || body->size() > m_budget)
+    if (!body || !lookup.keepable)
+        return;
+    const Kept fresh{std::move(body), std::move(gzip)};
+    if (fresh.bytes() > m_budget)
         return;
     const std::lock_guard lock(m_mutex);
     Shelf &target = shelf(kind);
     if (target.writers > 0 || target.generation != lookup.generation)
         return;
-    if (m_bytes + body->size() > m_budget) {
+    if (m_bytes + fresh.bytes() > m_budget) {
         // Rare (many large lists): start over rather than track ages.
         for (Shelf &each : m_shelves)
             clear(each);
     }
-    const auto [it, added] = target.bodies.try_emplace(key, body);
+    const auto [it, added] = target.bodies.try_emplace(key, fresh);
     if (!added) {
-        m_bytes -= it->second->size();
-        it->second = body;
+        m_bytes -= it->second.bytes();
+        it->second = fresh;
     }
-    m_bytes += body->size();
+    m_bytes += fresh.bytes();
 }
 
 bool ListCache::holds(ListKind kind, const std::string &key) const
@@ -68,8 +73,8 @@ std::size_t ListCache::bytes() const
 
 void ListCache::clear(Shelf &shelf)
 {
-    for (const auto &[key, body] : shelf.bodies)
-        m_bytes -= body->size();
+    for (const auto &[key, kept] : shelf.bodies)
+        m_bytes -= kept.bytes();
     shelf.bodies.clear();
 }
 

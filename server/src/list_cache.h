@@ -43,7 +43,8 @@ private:
 };
 
 /// Serialised answers of the list endpoints, kept in memory and shared, never copied, by every
-/// request that sends them.
+/// request that sends them. Each answer is kept as it is and, beside it, gzip-coded (when coding
+/// pays off); the two come and go together.
 ///
 /// A write marks the kinds it can change for as long as it runs: the kept answers are dropped
 /// when it starts, none of those kinds is answered from memory or kept while it runs, and an
@@ -59,6 +60,7 @@ public:
     struct Lookup
     {
         Body body;
+        Body gzip; ///< the same answer gzip-coded, when kept
         std::uint64_t generation = 0;
         bool keepable = false; ///< false while a write to this kind runs
     };
@@ -81,16 +83,23 @@ public:
     explicit ListCache(std::size_t byte_budget = std::size_t{128} * 1024 * 1024) : m_budget(byte_budget) {}
 
     [[nodiscard]] Lookup find(ListKind kind, const std::string &key) const;
-    /// Keeps a body read after `lookup`, unless a write to its kind started since.
-    void keep(ListKind kind, const std::string &key, const Lookup &lookup, Body body);
+    /// Keeps a body read after `lookup`, with its gzip-coded form if any, unless a write to its
+    /// kind started since.
+    void keep(ListKind kind, const std::string &key, const Lookup &lookup, Body body, Body gzip = nullptr);
 
     [[nodiscard]] bool holds(ListKind kind, const std::string &key) const;
     [[nodiscard]] std::size_t bytes() const;
 
 private:
+    struct Kept
+    {
+        Body body;
+        Body gzip;
+        [[nodiscard]] std::size_t bytes() const { return body->size() + (gzip ? gzip->size() : 0); }
+    };
     struct Shelf
     {
-        std::unordered_map<std::string, Body> bodies;
+        std::unordered_map<std::string, Kept> bodies;
         std::uint64_t generation = 0;
         int writers = 0;
     };

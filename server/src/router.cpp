@@ -1,5 +1,7 @@
 #include "router.h"
 
+#include "content_coding.h"
+
 namespace zefa {
 
 namespace {
@@ -23,18 +25,34 @@ Json answer_list(Call &call, ListKind kind, const std::string &key,
 {
     const ListCache::Lookup lookup = call.app.lists.find(kind, key);
     ListCache::Body body = lookup.body;
+    ListCache::Body gzip = lookup.gzip;
     if (!body) {
         JsonWriter out;
         out.raw("{\"items\":");
         write_items(out);
         out.raw('}');
         body = std::make_shared<const std::string>(out.take());
-        call.app.lists.keep(kind, key, lookup, body);
+        // Coded once for everyone who reads it from memory; an answer that cannot be kept (a
+        // write is under way) is coded only for a caller that takes it.
+        if (lookup.keepable || accepts_gzip(call.req.headers))
+            gzip = gzip_copy(*body);
+        call.app.lists.keep(kind, key, lookup, body, gzip);
     }
-    call.res.status = 200;
-    add_common_headers(call.res);
-    call.res.set_shared_content(std::move(body), kJsonContentType);
+    set_list_answer(call.res, call.req, std::move(body), std::move(gzip));
     return Json(Json::value_t::discarded);
+}
+
+void set_list_answer(Response &res, const Request &req, ListCache::Body body, ListCache::Body gzip)
+{
+    res.status = 200;
+    add_common_headers(res);
+    res.set_header("Vary", "Accept-Encoding");
+    if (gzip && accepts_gzip(req.headers)) {
+        res.set_shared_content(std::move(gzip), kJsonContentType);
+        res.set_header("Content-Encoding", "gzip");
+    } else {
+        res.set_shared_content(std::move(body), kJsonContentType);
+    }
 }
 
 void Router::raw_get(const std::string &pattern, Action action)

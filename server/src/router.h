@@ -135,9 +135,13 @@ void add_search_routes(Router &router);
 /// Sets the headers every answer carries.
 void add_common_headers(Response &res);
 
+/// Fills a 200 answer of a kept list: gzip-coded when the request accepts it and a coded form
+/// exists, else as it is. Either way it says that its coding follows Accept-Encoding.
+void set_list_answer(Response &res, const Request &req, ListCache::Body body, ListCache::Body gzip);
+
 /// Answers {"items": [...]} for a list: the kept text when there is one, else the text that
-/// `write_items` writes (the array), kept for the next caller. Returns a discarded value: the
-/// answer is in call.res.
+/// `write_items` writes (the array), kept with its gzip-coded form for the next caller. Returns
+/// a discarded value: the answer is in call.res.
 Json answer_list(Call &call, ListKind kind, const std::string &key,
                  const std::function<void(JsonWriter &)> &write_items);
 
