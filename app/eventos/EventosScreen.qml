@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -51,7 +50,7 @@ Item {
         }
 
         function levelItem() {
-            return [yearsLevel, yearEventosLevel, eventoLevel, orquideaLevel][levels.currentIndex] ?? null;
+            return [yearsLevel, yearEventosLevel.item, eventoLevel.item, orquideaLevel.item][levels.currentIndex] ?? null;
         }
 
         function follow() {
@@ -121,10 +120,10 @@ Item {
     }
 
     Connections {
-        target: eventoLevel.rows
+        target: eventoLevel.item?.rows ?? null
 
         function onCountChanged() {
-            _focus.rowsArrived(eventoLevel);
+            _focus.rowsArrived(eventoLevel.item);
         }
     }
 
@@ -146,7 +145,8 @@ Item {
         running: visible
     }
 
-    // The four levels; only the one the state selects is shown.
+    // The four levels; only the one the state selects is shown. The deeper three are made the first time
+    // they are shown, not with the tab, and kept from then on (their lists keep their place).
     StackLayout {
         id: levels
 
@@ -172,28 +172,37 @@ Item {
             margin: root.margin
         }
 
-        EventosYearEventos {
+        LevelLoader {
             id: yearEventosLevel
 
-            screenState: tabState
-            margin: root.margin
+            shown: levels.currentIndex === 1
+            sourceComponent: EventosYearEventos {
+                screenState: tabState
+                margin: root.margin
+            }
         }
 
-        EventoPane {
+        LevelLoader {
             id: eventoLevel
 
-            screenState: tabState
-            margin: root.margin
-            wide: root.wide
+            shown: levels.currentIndex === 2
+            sourceComponent: EventoPane {
+                screenState: tabState
+                margin: root.margin
+                wide: root.wide
+            }
         }
 
-        OrquideaPane {
+        LevelLoader {
             id: orquideaLevel
 
-            screenState: tabState
-            margin: root.margin
-            wide: root.wide
-            buttonHost: root
+            shown: levels.currentIndex === 3
+            sourceComponent: OrquideaPane {
+                screenState: tabState
+                margin: root.margin
+                wide: root.wide
+                buttonHost: root
+            }
         }
     }
 
