@@ -1,7 +1,8 @@
 // The floor the load benchmark compares zefa-server with: an HTTPS/1.1 server on the same stack
 // (Boost.Beast and Asio coroutines, OpenSSL, the same certificate, two I/O threads) that answers
 // every request with one constant body read from a file at start, and does nothing else.
-//   zefa-constant-https --port P --cert FILE --key FILE --body FILE [--threads N]
+//   zefa-constant-https --port P --cert FILE --key FILE --body FILE [--threads N] [--header "Name: value"]...
+// Each --header is added to every answer (a Content-Encoding of a coded body, its Vary).
 // Prints "listening on https://127.0.0.1:PORT" once it accepts connections; stops on SIGINT/SIGTERM.
 #include <fstream>
 #include <iostream>
@@ -39,6 +40,7 @@ struct Options
     std::string key;
     std::string body_file;
     int threads = 2;
+    std::vector<std::pair<std::string, std::string>> headers;
 };
 
 std::string read_file(const std::string &path)
@@ -51,7 +53,8 @@ std::string read_file(const std::string &path)
     return text.str();
 }
 
-awaitable<void> serve(beast::ssl_stream<beast::tcp_stream> stream, const std::string &body)
+awaitable<void> serve(beast::ssl_stream<beast::tcp_stream> stream, const std::string &body,
+                      const Options &options)
 {
     beast::error_code ec;
     co_await stream.async_handshake(ssl::stream_base::server, asio::redirect_error(use_awaitable, ec));
@@ -65,6 +68,8 @@ awaitable<void> serve(beast::ssl_stream<beast::tcp_stream> stream, const std::st
         response.set(http::field::content_type, "application/json; charset=utf-8");
         response.set(http::field::cache_control, "no-store");
         response.set("X-Content-Type-Options", "nosniff");
+        for (const auto &[name, value] : options.headers)
+            response.set(name, value);
         response.body() = http::span_body<const char>::value_type(body.data(), body.size());
         response.keep_alive(request.keep_alive());
         response.prepare_payload();
@@ -75,7 +80,8 @@ awaitable<void> serve(beast::ssl_stream<beast::tcp_stream> stream, const std::st
     beast::get_lowest_layer(stream).close();
 }
 
-awaitable<void> accept_loop(tcp::acceptor &acceptor, ssl::context &tls, const std::string &body)
+awaitable<void> accept_loop(tcp::acceptor &acceptor, ssl::context &tls, const std::string &body,
+                            const Options &options)
 {
     for (;;) {
         beast::error_code ec;
@@ -85,7 +91,7 @@ awaitable<void> accept_loop(tcp::acceptor &acceptor, ssl::context &tls, const st
             co_return;
         socket.set_option(tcp::no_delay(true), ec);
         auto executor = socket.get_executor();
-        asio::co_spawn(executor, serve(beast::ssl_stream<beast::tcp_stream>(std::move(socket), tls), body),
+        asio::co_spawn(executor, serve(beast::ssl_stream<beast::tcp_stream>(std::move(socket), tls), body, options),
                        asio::detached);
     }
 }
@@ -108,9 +114,13 @@ int main(int argc, char **argv)
             options.body_file = value;
         else if (name == "--threads")
             options.threads = std::max(1, std::stoi(value));
+        else if (const auto colon = value.find(':'); name == "--header" && colon != std::string::npos)
+            options.headers.emplace_back(value.substr(0, colon),
+                                         value.substr(std::min(value.size(), value.find_first_not_of(' ', colon + 1))));
     }
     if (options.cert.empty() || options.key.empty() || options.body_file.empty()) {
-        std::cerr << "usage: zefa-constant-https --port P --cert FILE --key FILE --body FILE [--threads N]\n";
+        std::cerr << "usage: zefa-constant-https --port P --cert FILE --key FILE --body FILE [--threads N]"
+                     " [--header \"Name: value\"]...\n";
         return 2;
     }
     try {
@@ -126,7 +136,7 @@ int main(int argc, char **argv)
                                                   static_cast<unsigned short>(options.port)));
         asio::signal_set signals(ioc, SIGINT, SIGTERM);
         signals.async_wait([&ioc](const beast::error_code &, int) { ioc.stop(); });
-        asio::co_spawn(ioc, accept_loop(acceptor, tls, body), asio::detached);
+        asio::co_spawn(ioc, accept_loop(acceptor, tls, body, options), asio::detached);
         std::cout << "listening on https://127.0.0.1:" << acceptor.local_endpoint().port() << std::endl;
         std::vector<std::thread> threads;
         for (int i = 1; i < options.threads; ++i)

@@ -1,9 +1,12 @@
 // Loopback load client for zefa-server.
 //   zefa-bench read  --port P --ca FILE --path /api/... --connections N --seconds S [--idle K]
+//                    [--accept-encoding VALUE]
 //   zefa-bench write --port P --ca FILE --connections N --per-connection M
 // "read" with --idle K first opens K slow connections (from 127.0.0.2 upwards, at most 50 per
 // address) that send one header line every 2 s and never finish their request, and keeps them
 // open (reconnecting when the server ends one) while it measures the reads.
+// "read" sends no Accept-Encoding unless given one ("gzip, deflate" is what the Qt client sends);
+// the answers' sizes are counted as they travel, coded or not.
 // "write" logs in with ZEFA_BENCH_EMAIL / ZEFA_BENCH_PASSWORD, creates exhibitions from every
 // connection at once, then reads the list back and counts lost, repeated or altered rows.
 // Each connection is one keep-alive TLS client on its own thread. Only 127.0.0.1 is contacted,
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +49,7 @@ struct Options
     int seconds = 10;
     int per_connection = 100;
     int idle = 0;
+    std::string accept_encoding;
 };
 
 Options parse(int argc, char **argv)
@@ -67,6 +72,8 @@ Options parse(int argc, char **argv)
             options.seconds = std::clamp(std::stoi(value), 1, kMaxSeconds);
         else if (key == "--idle")
             options.idle = std::clamp(std::stoi(value), 0, kMaxIdle);
+        else if (key == "--accept-encoding")
+            options.accept_encoding = value;
         else if (key == "--per-connection")
             options.per_connection = std::clamp(std::stoi(value), 1, kMaxWritesPerConnection);
     }
@@ -160,6 +167,11 @@ int run_reads(const Options &options)
     std::vector<std::vector<double>> latencies(static_cast<std::size_t>(options.connections));
     std::atomic<long> failures{0};
     std::atomic<long> bytes{0};
+    zefa::test::HeaderList headers;
+    if (!options.accept_encoding.empty())
+        headers.emplace_back("Accept-Encoding", options.accept_encoding);
+    std::string coding;
+    std::mutex coding_mutex;
     const auto deadline = Clock::now() + std::chrono::seconds(options.seconds);
     const auto started = Clock::now();
     std::vector<std::thread> threads;
@@ -169,11 +181,15 @@ int run_reads(const Options &options)
             auto &mine = latencies[static_cast<std::size_t>(c)];
             while (Clock::now() < deadline) {
                 const auto before = Clock::now();
-                const auto reply = client->request("GET", options.path);
+                const auto reply = client->request("GET", options.path, headers);
                 if (reply.status != 200) {
                     ++failures;
                     client = connect_reader(options);
                     continue;
+                }
+                if (mine.empty()) {
+                    const std::lock_guard lock(coding_mutex);
+                    coding = reply.header("Content-Encoding");
                 }
                 bytes += static_cast<long>(reply.raw.size());
                 // The server ends a connection after many requests; open the next one at once.
@@ -196,7 +212,8 @@ int run_reads(const Options &options)
     std::cout << " requests=" << all.size() << " req/s=" << static_cast<long>(count / elapsed)
               << " p50_ms=" << percentile(all, 0.5) << " p99_ms=" << percentile(all, 0.99)
               << " body_bytes=" << (all.empty() ? 0 : bytes / static_cast<long>(all.size()))
-              << " failures=" << failures << '\n';
+              << " content_encoding=" << (coding.empty() ? "identity" : coding) << " failures=" << failures
+              << '\n';
     return failures == 0 ? 0 : 1;
 }
 
@@ -276,7 +293,7 @@ int main(int argc, char **argv)
     if (options.port <= 0 || options.ca.empty() || (options.mode != "read" && options.mode != "write")) {
         std::cerr
             << "usage: zefa-bench read|write --port P --ca FILE [--path P] [--connections N] [--seconds S] "
-               "[--idle K] [--per-connection M]\n";
+               "[--idle K] [--accept-encoding VALUE] [--per-connection M]\n";
         return 2;
     }
     try {

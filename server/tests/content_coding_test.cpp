@@ -231,7 +231,8 @@ TEST(CodedLists, OtherAnswersAreNeverCoded)
     const ServerFixture server(true);
     const auto client = server.client();
     const Reply listed = client->request("GET", "/api/orquidea_fotos_list.php");
-    const std::string file = "/" + listed.body["items"][0]["file_path"].get<std::string>();
+    std::string file = "/";
+    file += listed.body["items"][0]["file_path"].get<std::string>();
     const Reply plain_photo = client->request("GET", file);
     const Reply asked_photo = client->request("GET", file, kQtAccepts);
     EXPECT_EQ(asked_photo.status, 200);

@@ -5,7 +5,10 @@ Every row runs interleaved pairs (the order alternating from pair to pair) of ZE
 reference, and prints min/median/max of each side and of the per-pair ratio, with its goal.
 Rows are functions registered with @row; add one by writing a function that returns a Result.
 
-Server rows (a Release build of server/: zefa-server, bench/zefa-bench, bench/zefa-constant-https):
+Server rows (a Release build of server/: zefa-server, bench/zefa-bench, bench/zefa-constant-https).
+The load client sends "Accept-Encoding: gzip, deflate", as the Qt client does, so list answers travel
+gzip-coded; --identity measures them plain. The constant server answers the very bytes and
+Content-Encoding zefa-server sent for that request:
   exhibition-list   eventos_list.php at 16 connections over TLS, req/s, against a minimal HTTPS
                     server on the same stack answering the identical body as a constant
   all-photos        orquidea_fotos_list.php (the demo's 173 photos), the same way
@@ -19,6 +22,7 @@ Client start-up rows (tools/bench/startup_bench.sh, under Xvfb and a private ses
 
   tools/bench/bench.py --server-build BUILD [--client-build BUILD] [--pairs 7] [--seconds 3] [--rows a,b,...]
                       [--zefa-server BIN]   (measure another zefa-server, e.g. an earlier build)
+                      [--identity]          (no Accept-Encoding: answers plain)
 Uses loopback ports PORT_BASE .. PORT_BASE+2 (default 8457).
 """
 
@@ -38,6 +42,8 @@ from dataclasses import dataclass, field
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
 ROWS = {}
+# What Qt's QNetworkAccessManager sends by itself, and so the deployed client.
+QT_ACCEPT_ENCODING = "gzip, deflate"
 
 
 def row(name):
@@ -132,13 +138,22 @@ class ServerRig:
             self.servers[grown] = (port, data)
         return self.servers[grown]
 
-    def fetch(self, port, data, path):
-        answer = subprocess.run(["curl", "-sS", "--fail", "--cacert", os.path.join(data, "ca.pem"),
-                                 f"https://127.0.0.1:{port}{path}"], capture_output=True, check=True)
-        return answer.stdout
+    def fetch(self, port, data, path, accept_encoding):
+        """The body as it travelled (not decoded) and the answer's header fields, names lower-case."""
+        head_file = os.path.join(self.scratch, "fetched-head")
+        command = ["curl", "-sS", "--fail", "--cacert", os.path.join(data, "ca.pem"), "-D", head_file]
+        if accept_encoding:
+            command += ["-H", f"Accept-Encoding: {accept_encoding}"]
+        answer = subprocess.run(command + [f"https://127.0.0.1:{port}{path}"], capture_output=True, check=True)
+        with open(head_file, encoding="latin-1") as head:
+            fields = dict((name.strip().lower(), value.strip())
+                          for name, _, value in (line.partition(":") for line in head.read().splitlines()[1:])
+                          if value)
+        return answer.stdout, fields
 
-    def constant_server(self, body, data):
-        """The port of the minimal HTTPS server answering `body`, with the data folder's certificate."""
+    def constant_server(self, body, data, headers=()):
+        """The port of the minimal HTTPS server answering `body` with the extra header fields
+        `headers` ("Name: value"), with the data folder's certificate."""
         if self.constant is not None:
             self.constant.terminate()
             self.constant.wait(timeout=10)
@@ -148,15 +163,17 @@ class ServerRig:
         port = self.port_base + 2
         self.constant = self._start([self.constant_bin, "--port", str(port),
                                      "--cert", os.path.join(data, "server-cert.pem"),
-                                     "--key", os.path.join(data, "server-key.pem"), "--body", body_file],
+                                     "--key", os.path.join(data, "server-key.pem"), "--body", body_file]
+                                    + [arg for header in headers for arg in ("--header", header)],
                                     "constant")
         return port
 
-    def load(self, port, data, path, connections, seconds):
+    def load(self, port, data, path, connections, seconds, accept_encoding):
         """One zefa-bench read run: req/s, p50 and p99 in ms."""
+        coding = ["--accept-encoding", accept_encoding] if accept_encoding else []
         out = subprocess.run([self.bench_bin, "read", "--port", str(port), "--ca", os.path.join(data, "ca.pem"),
-                              "--path", path, "--connections", str(connections), "--seconds", str(seconds)],
-                             capture_output=True, text=True)
+                              "--path", path, "--connections", str(connections), "--seconds", str(seconds)]
+                             + coding, capture_output=True, text=True)
         found = dict(re.findall(r"(\S+)=(\S+)", out.stdout))
         if out.returncode != 0 or "req/s" not in found:
             sys.exit(f"bench: load run failed: {out.stdout}{out.stderr}")
@@ -167,24 +184,29 @@ class ServerRig:
 def paired_load(rig, args, grown, path):
     """Interleaved pairs against zefa-server and the constant server answering the same bytes."""
     port, data = rig.zefa(grown)
-    body = rig.fetch(port, data, path)
-    constant_port = rig.constant_server(body, data)
-    if rig.fetch(constant_port, data, path) != body:
-        sys.exit("bench: the constant server's body differs")
+    accept = None if args.identity else QT_ACCEPT_ENCODING
+    body, fields = rig.fetch(port, data, path, accept)
+    coding = fields.get("content-encoding", "identity")
+    copied = [f"{name}: {fields[name.lower()]}" for name in ("Content-Encoding", "Vary") if name.lower() in fields]
+    constant_port = rig.constant_server(body, data, copied)
+    constant_body, constant_fields = rig.fetch(constant_port, data, path, accept)
+    if constant_body != body or constant_fields.get("content-encoding", "identity") != coding:
+        sys.exit("bench: the constant server's answer differs")
+    print(f"  {path}: {len(body):,} bytes sent, {coding}", flush=True)
     runs = {"zefa": [], "reference": []}
     for pair in range(args.pairs):
         order = [("zefa", port), ("reference", constant_port)]
         if pair % 2:
             order.reverse()
         for side, side_port in order:
-            runs[side].append(rig.load(side_port, data, path, args.connections, args.seconds))
-    return runs, len(body)
+            runs[side].append(rig.load(side_port, data, path, args.connections, args.seconds, accept))
+    return runs, f"{len(body):,} bytes" + ("" if coding == "identity" else f" {coding}")
 
 
 @row("exhibition-list")
 def exhibition_list(rig, args):
     runs, size = paired_load(rig, args, False, "/api/eventos_list.php")
-    result = Result(f"exhibition list, {args.connections} connections, TLS ({size:,} bytes)", "req/s",
+    result = Result(f"exhibition list, {args.connections} connections, TLS ({size})", "req/s",
                     [r["rps"] for r in runs["zefa"]], [r["rps"] for r in runs["reference"]], "≥ 0.8×", False)
     result.met = statistics.median(result.ratios()) >= 0.8
     result.notes.append("p99 ms zefa " + spread([r["p99"] for r in runs["zefa"]], 1) +
@@ -195,7 +217,7 @@ def exhibition_list(rig, args):
 @row("all-photos")
 def all_photos(rig, args):
     runs, size = paired_load(rig, args, False, "/api/orquidea_fotos_list.php")
-    result = Result(f"all-photos list (173 rows, {size:,} bytes), {args.connections} connections", "req/s",
+    result = Result(f"all-photos list (173 rows, {size}), {args.connections} connections", "req/s",
                     [r["rps"] for r in runs["zefa"]], [r["rps"] for r in runs["reference"]],
                     "≥ 0.6×, p99 ≤ 20 ms", False)
     p99 = [r["p99"] for r in runs["zefa"]]
@@ -209,7 +231,7 @@ def all_photos(rig, args):
 def all_photos_grown(rig, args):
     runs, size = paired_load(rig, args, True, "/api/orquidea_fotos_list.php")
     p50 = [r["p50"] for r in runs["zefa"]]
-    result = Result(f"all-photos list at 100× (17,300 rows, {size:,} bytes), {args.connections} connections, p50",
+    result = Result(f"all-photos list at 100× (17,300 rows, {size}), {args.connections} connections, p50",
                     "ms", p50, [r["p50"] for r in runs["reference"]], "p50 ≤ 25 ms", statistics.median(p50) <= 25)
     result.notes.append("req/s zefa " + spread([r["rps"] for r in runs["zefa"]], 1) + ", reference " +
                         spread([r["rps"] for r in runs["reference"]], 1))
@@ -281,6 +303,8 @@ def main():
     parser.add_argument("--seconds", type=int, default=3, help="per load run")
     parser.add_argument("--connections", type=int, default=16)
     parser.add_argument("--port-base", type=int, default=8457)
+    parser.add_argument("--identity", action="store_true",
+                        help="send no Accept-Encoding: list answers travel plain")
     parser.add_argument("--client-build", default=os.path.join(REPO, "build-rel"),
                         help="Release client build for the start-up rows (default build-rel; its server must run)")
     args = parser.parse_args()
