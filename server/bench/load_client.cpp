@@ -11,6 +11,8 @@
 // connection at once, then reads the list back and counts lost, repeated or altered rows.
 // Each connection is one keep-alive TLS client on its own thread. Only 127.0.0.1 is contacted,
 // from loopback source addresses.
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -289,6 +291,11 @@ int run_writes(const Options &options)
 
 int main(int argc, char **argv)
 {
+    // Every answer is read into a fresh buffer of its size. Without this, glibc maps and unmaps
+    // large ones (or trims its heaps) on every answer, and the page faults that follow cost this
+    // client more than the server it measures spends on the answer.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     const Options options = parse(argc, argv);
     if (options.port <= 0 || options.ca.empty() || (options.mode != "read" && options.mode != "write")) {
         std::cerr

@@ -140,10 +140,10 @@ std::optional<Reply> TlsClient::read_reply(std::chrono::milliseconds wait)
         [&](auto handler) { http::async_read(m_impl->stream, m_impl->buffer, parser, handler); }, wait);
     if (ec)
         return std::nullopt;
-    const auto &message = parser.get();
+    auto &message = parser.get();
     Reply reply;
     reply.status = static_cast<int>(message.result_int());
-    reply.raw = message.body();
+    reply.raw = std::move(message.body());
     for (const auto &field : message)
         reply.headers.emplace(std::string(field.name_string()), std::string(field.value()));
     if (m_impl->parse_json)
