@@ -76,6 +76,7 @@ expect_field "$client" Depends 'qml6-module-qt5compat-graphicaleffects'
 expect_field "$server" Depends 'libsodium23'
 expect_field "$server" Depends 'libsqlite3-0'
 expect_field "$server" Depends 'libssl3'
+expect_field "$server" Depends 'zlib1g'
 expect_field "$server" Depends 'systemd \| adduser'
 
 control="$(mktemp -d)"
