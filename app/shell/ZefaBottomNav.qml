@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Zefa
 import Zefa.Core
 
@@ -52,14 +51,6 @@ Item {
         anchors.bottomMargin: 12
         clip: true
 
-        Rectangle {
-            id: barShape
-
-            anchors.fill: parent
-            radius: 36
-            visible: false
-        }
-
         FrostedSurface {
             anchors.fill: parent
             backdrop: root.backdrop
@@ -78,8 +69,11 @@ Item {
             // Clipped to the bar's rounded shape (the selected item's glow would show past its corners).
             // The software renderer has no masks; there the rectangular clip above is all.
             layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-            layer.effect: OpacityMask {
-                maskSource: barShape
+            layer.effect: ShaderEffect {
+                readonly property vector2d itemSize: Qt.vector2d(width, height)
+                readonly property real radius: 36
+
+                fragmentShader: "qrc:/qt/qml/Zefa/widgets/shaders/rounded_mask.frag.qsb"
             }
 
             Gap {}

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects
 
 // A frosted pane: what `backdrop` shows behind this item is blurred (Gaussian, `sigma`), then covered
 // with `tint` and outlined. `backdrop` must not contain this item. With the software renderer (no
@@ -22,8 +21,13 @@ Item {
 
         readonly property bool blurs: root.backdrop !== null && root.width > 0 && root.height > 0
                                       && GraphicsInfo.api !== GraphicsInfo.Software
-        // About two deviations on each side keeps the kernel's visible part.
-        readonly property int samples: Math.min(2 * Math.ceil(2 * root.sigma) + 1, 91)
+        // The backdrop is blurred from a copy reduced to about five texels per deviation: the result
+        // looks the same, and a few taps per pixel cover the kernel.
+        readonly property real reduction: Math.max(1, root.sigma / 5)
+        readonly property size reducedSize: Qt.size(Math.max(1, Math.ceil(root.width / reduction)),
+                                                    Math.max(1, Math.ceil(root.height / reduction)))
+        readonly property real deviation: root.sigma / reduction
+        readonly property url shader: "qrc:/qt/qml/Zefa/widgets/shaders/frosted_blur.frag.qsb"
     }
 
     Item {
@@ -37,6 +41,7 @@ Item {
             visible: false
             sourceItem: _private.blurs ? root.backdrop : null
             recursive: false
+            textureSize: _private.reducedSize
             sourceRect: {
                 if (!_private.blurs)
                     return Qt.rect(0, 0, 0, 0);
@@ -47,29 +52,40 @@ Item {
             }
         }
 
-        GaussianBlur {
-            id: blurred
+        // The horizontal pass, drawn only into the texture below.
+        ShaderEffect {
+            id: across
+
+            readonly property var source: captured
+            readonly property vector2d texelStep: Qt.vector2d(1 / _private.reducedSize.width, 0)
+            readonly property real deviation: _private.deviation
+            readonly property vector2d itemSize: Qt.vector2d(width, height)
+            readonly property real radius: 0
 
             anchors.fill: parent
-            visible: root.radius <= 0
-            source: _private.blurs ? captured : null
-            deviation: root.sigma
-            samples: _private.samples
+            fragmentShader: _private.shader
         }
 
-        OpacityMask {
-            anchors.fill: parent
-            visible: root.radius > 0
-            source: _private.blurs ? blurred : null
-            maskSource: _private.blurs ? maskShape : null
-        }
-
-        Rectangle {
-            id: maskShape
+        ShaderEffectSource {
+            id: acrossTexture
 
             anchors.fill: parent
-            radius: root.radius
             visible: false
+            sourceItem: across
+            hideSource: true
+            textureSize: _private.reducedSize
+        }
+
+        // The vertical pass, cut to the rounded outline.
+        ShaderEffect {
+            readonly property var source: acrossTexture
+            readonly property vector2d texelStep: Qt.vector2d(0, 1 / _private.reducedSize.height)
+            readonly property real deviation: _private.deviation
+            readonly property vector2d itemSize: Qt.vector2d(width, height)
+            readonly property real radius: Math.min(root.radius, width / 2, height / 2)
+
+            anchors.fill: parent
+            fragmentShader: _private.shader
         }
     }
 
