@@ -109,17 +109,24 @@ bool accepts_gzip(std::string_view accept_encoding)
 
 bool accepts_gzip(const HeaderFields &request_headers)
 {
+    // Nearly every request has one field or none: it is read in place, without a copy.
+    const std::string *first = nullptr;
     std::string joined;
-    bool found = false;
     for (const auto &[name, value] : request_headers.fields()) {
         if (!equals_ignoring_case(name, "Accept-Encoding"))
             continue;
-        if (found)
-            joined += ',';
+        if (!first) {
+            first = &value;
+            continue;
+        }
+        if (joined.empty())
+            joined = *first;
+        joined += ',';
         joined += value;
-        found = true;
     }
-    return found && accepts_gzip(joined);
+    if (!first)
+        return false;
+    return accepts_gzip(joined.empty() ? std::string_view(*first) : std::string_view(joined));
 }
 
 std::shared_ptr<const std::string> gzip_copy(std::string_view text)
