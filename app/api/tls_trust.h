@@ -15,7 +15,8 @@ namespace TlsTrust {
 
 /// The configuration for `extraCaCertificates`. Without extra certificates it is Qt's default, which
 /// finds the system's roots in their directories on demand (the hashed files included). With them, the
-/// system's certificates are read once per process (about 0.2 s of work) and kept.
+/// system's certificates are read once per process from the store's bundle file (about 50 ms of work;
+/// Qt's own reading of the store's directories, the fallback, takes three times as long) and kept.
 [[nodiscard]] QSslConfiguration configuration(const QList<QSslCertificate> &extraCaCertificates);
 
 } // namespace TlsTrust

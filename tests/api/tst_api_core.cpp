@@ -2,8 +2,11 @@
 #include "support/test_support.h"
 
 #include "api/api.h"
+#include "api/tls_trust.h"
 
 #include <QJsonObject>
+#include <QSet>
+#include <QSslConfiguration>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -208,6 +211,22 @@ private Q_SLOTS:
         QCOMPARE(login().error,
                  QStringLiteral("No se pudo conectar con el servidor. Intenta nuevamente en unos minutos."));
         QCOMPARE(m_server.requests().size(), 0);
+    }
+
+    // An embedded authority is trusted beside the system's roots, not instead of them: every root of
+    // the system's store is in the list once, and the embedded one too.
+    void embeddedAuthorityIsAddedToTheSystemRoots()
+    {
+        const QList<QSslCertificate> extra = Api::config().extraCaCertificates;
+        QVERIFY(!extra.isEmpty());
+        const QList<QSslCertificate> trusted = TlsTrust::configuration(extra).caCertificates();
+        const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
+        QVERIFY(!system.isEmpty());
+        for (const QSslCertificate &root : system) {
+            QCOMPARE(trusted.count(root), 1);
+        }
+        QCOMPARE(trusted.count(extra.first()), 1);
+        QCOMPARE(trusted.size(), QSet<QSslCertificate>(system.cbegin(), system.cend()).size() + extra.size());
     }
 
     void cookiesAreNeitherKeptNorSent()
