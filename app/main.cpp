@@ -14,6 +14,8 @@
 #include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQuickWindow>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <qcoro/qcorotask.h>
@@ -76,6 +78,13 @@ int main(int argc, char *argv[])
         compiling.clear();
     };
     QCoro::connect(startApplication(auth, std::move(steps)), &app, [] {});
+    // While the session is read from the credential store (the thread waits on D-Bus), the scene graph's
+    // render loop is set up and the graphics driver loaded: the first window made sets them up, once
+    // per process, and the real window finds them ready.
+    QTimer::singleShot(0, &app, [] {
+        const QQuickWindow warmUp;
+        StartupTrace::mark("scene-graph-ready");
+    });
     const int status = QGuiApplication::exec();
     // The API's connections close while the application object still exists: Qt's TLS layer needs it
     // to shut a connection down (afterwards it warns "QObject::connect(QObject, Unknown): invalid
