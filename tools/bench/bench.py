@@ -19,6 +19,9 @@ Client start-up rows (tools/bench/startup_bench.sh, under Xvfb and a private ses
   startup-first-frame  process start → first frame with no stored token, against a bare Qt Quick
                        Controls window (Material, dark)
   startup-years        process start → the exhibition years visible, against that window's content
+  startup-first-frame-warm, startup-years-warm
+                       the same, with each program's compiled-shader caches as its previous start left
+                       them (the two rows above start with them empty, as the first start after installing)
 
   tools/bench/bench.py --server-build BUILD [--client-build BUILD] [--pairs 7] [--seconds 3] [--rows a,b,...]
                       [--zefa-server BIN]   (measure another zefa-server, e.g. an earlier build)
@@ -243,23 +246,23 @@ def all_photos_grown(rig, args):
 _startup = {}
 
 
-def startup_samples(args):
-    """Both start-up rows come from one interleaved run of startup_bench.sh against a client build."""
-    if not _startup:
+def startup_samples(args, shader_cache):
+    """The start-up rows of one shader-cache state come from one interleaved run of startup_bench.sh."""
+    if shader_cache not in _startup:
         zefa = os.path.join(args.client_build, "app", "zefa")
         if not os.access(zefa, os.X_OK):
             sys.exit(f"bench: the start-up rows need a client build with app/zefa and "
                      f"tests/bench_startup_reference (--client-build, now {args.client_build}), "
                      f"and the server it points at running")
         out = subprocess.run(["bash", os.path.join(HERE, "startup_bench.sh"), args.client_build,
-                              "--pairs", str(args.pairs), "--json"],
+                              "--pairs", str(args.pairs), "--shader-cache", shader_cache, "--json"],
                              check=True, stdout=subprocess.PIPE, text=True).stdout
-        _startup.update(json.loads(out.strip().splitlines()[-1]))
-    return _startup
+        _startup[shader_cache] = json.loads(out.strip().splitlines()[-1])
+    return _startup[shader_cache]
 
 
-def startup_row(args, mark, what, goal):
-    samples = startup_samples(args)
+def startup_row(args, mark, what, goal, shader_cache="cold"):
+    samples = startup_samples(args, shader_cache)
     result = Result(what, "ms", samples["zefa"][mark], samples["reference"][mark], f"≤ {goal}×", False)
     result.met = statistics.median(result.ratios()) <= goal
     return result
@@ -275,6 +278,20 @@ def startup_first_frame(rig, args):
 def startup_years(rig, args):
     return startup_row(args, "years-visible", "process start → years list visible "
                        "(reference: the same window's content)", 1.25)
+
+
+# The same two with the compiled-shader caches as each program's previous start left them (any start but
+# the first after installing); the rows above start them empty.
+@row("startup-first-frame-warm")
+def startup_first_frame_warm(rig, args):
+    return startup_row(args, "first-frame", "process start → first frame, no stored token, "
+                       "shader caches warm", 1.15, "warm")
+
+
+@row("startup-years-warm")
+def startup_years_warm(rig, args):
+    return startup_row(args, "years-visible", "process start → years list visible, shader caches warm",
+                       1.25, "warm")
 
 
 # ---- report --------------------------------------------------------------------------------

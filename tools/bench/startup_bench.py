@@ -9,7 +9,10 @@ prints on standard error (see app/startup_trace.h):
   years-visible  the first frame that shows the exhibition years (the reference: its list of cards)
 
 ZEFA starts with no stored token and an empty response cache (fresh XDG folders per run), against the
-server its build points at, which must be running. Run it where the desktop's services are: a display
+server its build points at, which must be running. The graphics driver's and Qt's compiled-shader caches
+(in the cache folder) start empty too (--shader-cache cold, a first start after installing), or, with
+--shader-cache warm, as an earlier run of the same program left them (any later start): each program
+keeps its own, carried from run to run, and nothing else of the cache folder is carried. Run it where the desktop's services are: a display
 (e.g. Xvfb) and a session bus with an unlocked keyring (tools/bench/startup_bench.sh sets both up).
 Prints min/median/max per program and mark, and the ratios of the medians (and of the minimums).
 """
@@ -28,12 +31,28 @@ MARKS = ("first-frame", "years-visible")
 GOALS = {"first-frame": 1.15, "years-visible": 1.25}
 
 
-def run_once(binary, timeout_s, keep_trace):
+SHADER_CACHES = ("mesa_shader_cache", "qtshadercache")
+
+
+def carry_shader_caches(source, destination):
+    """Copies the compiled-shader cache folders (only those) from one cache folder to another."""
+    if not source or not os.path.isdir(source):
+        return
+    for entry in os.listdir(source):
+        if entry.startswith(SHADER_CACHES):
+            target = os.path.join(destination, entry)
+            shutil.rmtree(target, ignore_errors=True)
+            shutil.copytree(os.path.join(source, entry), target)
+
+
+def run_once(binary, timeout_s, keep_trace, shader_store=None):
     scratch = tempfile.mkdtemp(prefix="zefa-startup-")
     env = dict(os.environ)
     env["ZEFA_STARTUP_TRACE"] = "1"
     for name in ("XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"):
         env[name] = os.path.join(scratch, name.lower())
+    os.makedirs(env["XDG_CACHE_HOME"])
+    carry_shader_caches(shader_store, env["XDG_CACHE_HOME"])
     try:
         start_ms = time.clock_gettime(time.CLOCK_MONOTONIC) * 1000.0
         process = subprocess.Popen([binary], env=env, stdin=subprocess.DEVNULL,
@@ -63,6 +82,9 @@ def run_once(binary, timeout_s, keep_trace):
         missing = [mark for mark in MARKS if mark not in found]
         if missing:
             raise RuntimeError(f"{binary}: no {', '.join(missing)} within {timeout_s} s")
+        if shader_store:
+            os.makedirs(shader_store, exist_ok=True)
+            carry_shader_caches(env["XDG_CACHE_HOME"], shader_store)
         return found
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
@@ -80,23 +102,30 @@ def main():
     parser.add_argument("--warmup", type=int, default=1, help="unmeasured pairs first (file caches)")
     parser.add_argument("--timeout", type=float, default=30.0, help="seconds to wait for a run's marks")
     parser.add_argument("--trace", action="store_true", help="print every mark of every run")
+    parser.add_argument("--shader-cache", choices=("cold", "warm"), default="cold",
+                        help="compiled-shader caches empty at every run, or kept from the program's last run")
     parser.add_argument("--json", action="store_true",
                         help="also print the samples, in pair order, as one JSON line at the end")
     args = parser.parse_args()
 
     programs = {"zefa": args.zefa, "reference": args.reference}
+    stores = tempfile.mkdtemp(prefix="zefa-shader-caches-")
+    shader_store = {name: os.path.join(stores, name) if args.shader_cache == "warm" else None
+                    for name in programs}
     times = {name: {mark: [] for mark in MARKS} for name in programs}
     for pair in range(args.warmup + args.pairs):
         order = ["reference", "zefa"] if pair % 2 == 0 else ["zefa", "reference"]
         for name in order:
             if args.trace:
                 print(f"  pair {pair} {name}:", file=sys.stderr)
-            found = run_once(programs[name], args.timeout, args.trace)
+            found = run_once(programs[name], args.timeout, args.trace, shader_store[name])
             if pair >= args.warmup:
                 for mark in MARKS:
                     times[name][mark].append(found[mark])
 
-    print(f"Start-up, {args.pairs} interleaved pairs (ms from process start; min / median / max)")
+    shutil.rmtree(stores, ignore_errors=True)
+    print(f"Start-up, {args.pairs} interleaved pairs, {args.shader_cache} shader caches "
+          "(ms from process start; min / median / max)")
     print(f"{'what':<34}{'ZEFA':>24}{'reference':>24}{'ratio (median)':>16}{'ratio (min)':>13}{'goal':>8}")
     for mark in MARKS:
         zefa = summary(times["zefa"][mark])
