@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "content_coding.h"
 #include "passwords.h"
 #include "sessions.h"
 
@@ -76,8 +77,15 @@ Response ApiService::handle(Request &request)
         return refusal(match.path_known ? 405 : 404, request);
     request.matches = match.groups;
     const std::string *key = request.headers.find("Idempotency-Key");
-    if (!key || !is_write(request.method))
-        return run_route(request, *match.route);
+    if (!key || !is_write(request.method)) {
+        Response res = run_route(request, *match.route);
+        // A list that was not built (a refusal) still ends the fill others wait for.
+        if (request.list_fill) {
+            request.list_fill->finish(res);
+            request.list_fill.reset();
+        }
+        return res;
+    }
     if (!is_valid_key(*key)) {
         return json_refusal(400, "La cabecera Idempotency-Key debe tener entre 1 y 255 caracteres visibles.");
     }
@@ -172,24 +180,59 @@ Response ApiService::run_route(Request &request, const Route &route)
     return refusal(500, request);
 }
 
-std::optional<Response> ApiService::answer_at_once(const Request &request)
+std::optional<std::pair<ListKind, std::string>> ApiService::kept_list(const Request &request) const
 {
     const Router::Match match = m_router.find(request.method, request.path);
     if (!match.route || match.route->access != Access::Public || !match.route->options.kept)
         return std::nullopt;
     const KeptList &kept = *match.route->options.kept;
-    std::string key;
     try {
-        key = kept.key(request);
+        return std::pair(kept.kind, kept.key(request));
     } catch (const std::exception &) {
         return std::nullopt; // the handler refuses it
     }
-    const ListCache::Lookup lookup = m_app.lists.find(kept.kind, key);
+}
+
+std::optional<Response> ApiService::answer_at_once(const Request &request)
+{
+    const auto list = kept_list(request);
+    if (!list)
+        return std::nullopt;
+    const ListCache::Lookup lookup = m_app.lists.find(list->first, list->second);
     if (!lookup.body)
         return std::nullopt;
     Response res;
     set_list_answer(res, request, lookup.body, lookup.gzip);
     return res;
+}
+
+bool ApiService::answer_later(Request &request, const Delivery &deliver)
+{
+    const auto list = kept_list(request);
+    if (!list)
+        return false;
+    const bool gzip_accepted = accepts_gzip(request.headers);
+    auto waiter = [deliver, gzip_accepted](const ListFill::Outcome &outcome) {
+        if (outcome.body) {
+            Response res;
+            set_list_answer(res, gzip_accepted, outcome.body, outcome.gzip);
+            deliver(std::move(res));
+        } else {
+            deliver(outcome.answer); // none: the request reads the list itself
+        }
+    };
+    ListCache::Joined joined = m_app.lists.join(list->first, list->second, std::move(waiter));
+    if (joined.waiting)
+        return true;
+    if (joined.body) {
+        // Kept just now, by the fill that was under way.
+        Response res;
+        set_list_answer(res, gzip_accepted, std::move(joined.body), std::move(joined.gzip));
+        deliver(std::move(res));
+        return true;
+    }
+    request.list_fill = std::move(joined.fill);
+    return false;
 }
 
 Response ApiService::refusal(int status, const Request &head)

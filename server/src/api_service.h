@@ -19,8 +19,11 @@ public:
     Response handle(Request &request) override;
     Response refusal(int status, const Request &head) override;
     std::optional<Response> answer_at_once(const Request &request) override;
+    bool answer_later(Request &request, const Delivery &deliver) override;
 
 private:
+    /// The kept list a public read asks for, if it is one: its kind and key.
+    [[nodiscard]] std::optional<std::pair<ListKind, std::string>> kept_list(const Request &request) const;
     [[nodiscard]] Response run_route(Request &request, const Route &route);
     [[nodiscard]] Response run_once(Request &request, const Route &route, const std::string &key);
     /// Signs the caller in for administrator routes; throws ApiError 401/403.

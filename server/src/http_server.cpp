@@ -388,6 +388,10 @@ private:
         std::optional<Response> ready;
         if (!verdict.has_body)
             ready = m_handler.answer_at_once(*request);
+        if (!verdict.has_body && !ready) {
+            auto waiting = wait_for_answer(request);
+            ready = co_await std::move(waiting);
+        }
         Response response;
         if (ready) {
             response = std::move(*ready);
@@ -464,6 +468,33 @@ private:
         m_budget.give_back(reserved);
         reserved = 0;
         co_return ec == http::error::body_limit ? 413 : 408;
+    }
+
+    /// The answer another request is preparing, when the handler has one to wait for: the
+    /// coroutine is resumed on its own executor when it is ready; nullopt at once otherwise.
+    awaitable<std::optional<Response>> wait_for_answer(std::shared_ptr<Request> request)
+    {
+        auto initiate = [this, request](auto handler) {
+            using Handler = decltype(handler);
+            struct Waiting
+            {
+                Handler handler;
+                asio::executor_work_guard<asio::associated_executor_t<Handler>> work;
+            };
+            auto work = asio::make_work_guard(asio::get_associated_executor(handler));
+            auto waiting = std::make_shared<Waiting>(Waiting{std::move(handler), std::move(work)});
+            const auto resume = [waiting](std::optional<Response> answer) {
+                const auto home = waiting->work.get_executor();
+                asio::post(home, [waiting, answer = std::move(answer)]() mutable {
+                    std::move(waiting->handler)(std::move(answer));
+                    waiting->work.reset();
+                });
+            };
+            if (!m_handler.answer_later(*request, resume))
+                resume(std::nullopt);
+        };
+        return asio::async_initiate<const asio::use_awaitable_t<> &, void(std::optional<Response>)>(
+            std::move(initiate), use_awaitable);
     }
 
     awaitable<Response> handle(std::shared_ptr<Request> request, Lane lane)

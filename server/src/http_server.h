@@ -75,6 +75,14 @@ public:
     /// on the I/O thread instead of a worker's; nullopt sends the request to handle(). Called for
     /// admitted requests without a body; must not block.
     virtual std::optional<Response> answer_at_once(const Request & /*request*/) { return std::nullopt; }
+    /// Hands over an answer prepared elsewhere: called once, from any thread; nullopt sends the
+    /// request to handle() after all.
+    using Delivery = std::function<void(std::optional<Response>)>;
+    /// Called on the I/O thread when answer_at_once had nothing; must not block. True when the
+    /// answer is one another request is preparing: `deliver` is kept and called once it is ready,
+    /// while the connection waits without holding a thread. False sends the request to handle()
+    /// and drops `deliver` uncalled.
+    virtual bool answer_later(Request & /*request*/, const Delivery & /*deliver*/) { return false; }
     /// The answer the core gives by itself: 400, 413, 415, 431, 503 ...
     virtual Response refusal(int status, const Request &head) = 0;
 };

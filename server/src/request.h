@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "header_fields.h"
 
 namespace zefa {
+
+class ListFill;
 
 /// One HTTP request as the handlers see it: decoded path, query parameters, header fields and
 /// the whole body (already held to the route's size limit by the reader).
@@ -21,6 +24,8 @@ struct Request
     std::string body;
     std::string remote_addr;
     std::vector<std::string> matches; ///< groups captured by the route's pattern, [0] the whole path
+    /// Set when this request builds a kept list that other requests wait for: its handler ends it.
+    std::shared_ptr<ListFill> list_fill;
 
     /// Splits "path?query" into the decoded path and parameters; false when the target is not
     /// an origin-form path or does not decode.

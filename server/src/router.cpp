@@ -20,18 +20,36 @@ void add_common_headers(Response &res)
         res.set_header("Cache-Control", "no-store");
 }
 
+namespace {
+
+ListCache::Body list_text(const std::function<void(JsonWriter &)> &write_items)
+{
+    JsonWriter out;
+    out.raw("{\"items\":");
+    write_items(out);
+    out.raw('}');
+    return std::make_shared<const std::string>(out.take());
+}
+
+} // namespace
+
 Json answer_list(Call &call, ListKind kind, const std::string &key,
                  const std::function<void(JsonWriter &)> &write_items)
 {
+    if (const auto &fill = call.req.list_fill; fill && fill->kind() == kind && fill->key() == key) {
+        // Others wait for this answer: coded for those who accept gzip, kept unless a write
+        // to the kind started since the fill began.
+        ListCache::Body body = list_text(write_items);
+        ListCache::Body gzip = gzip_copy(*body);
+        fill->finish(body, gzip);
+        set_list_answer(call.res, call.req, std::move(body), std::move(gzip));
+        return Json(Json::value_t::discarded);
+    }
     const ListCache::Lookup lookup = call.app.lists.find(kind, key);
     ListCache::Body body = lookup.body;
     ListCache::Body gzip = lookup.gzip;
     if (!body) {
-        JsonWriter out;
-        out.raw("{\"items\":");
-        write_items(out);
-        out.raw('}');
-        body = std::make_shared<const std::string>(out.take());
+        body = list_text(write_items);
         // Coded once for everyone who reads it from memory; an answer that cannot be kept (a
         // write is under way) is coded only for a caller that takes it.
         if (lookup.keepable || accepts_gzip(call.req.headers))
@@ -44,10 +62,15 @@ Json answer_list(Call &call, ListKind kind, const std::string &key,
 
 void set_list_answer(Response &res, const Request &req, ListCache::Body body, ListCache::Body gzip)
 {
+    set_list_answer(res, accepts_gzip(req.headers), std::move(body), std::move(gzip));
+}
+
+void set_list_answer(Response &res, bool gzip_accepted, ListCache::Body body, ListCache::Body gzip)
+{
     res.status = 200;
     add_common_headers(res);
     res.set_header("Vary", "Accept-Encoding");
-    if (gzip && accepts_gzip(req.headers)) {
+    if (gzip && gzip_accepted) {
         res.set_shared_content(std::move(gzip), kJsonContentType);
         res.set_header("Content-Encoding", "gzip");
     } else {

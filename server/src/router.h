@@ -138,6 +138,7 @@ void add_common_headers(Response &res);
 /// Fills a 200 answer of a kept list: gzip-coded when the request accepts it and a coded form
 /// exists, else as it is. Either way it says that its coding follows Accept-Encoding.
 void set_list_answer(Response &res, const Request &req, ListCache::Body body, ListCache::Body gzip);
+void set_list_answer(Response &res, bool gzip_accepted, ListCache::Body body, ListCache::Body gzip);
 
 /// Answers {"items": [...]} for a list: the kept text when there is one, else the text that
 /// `write_items` writes (the array), kept with its gzip-coded form for the next caller. Returns

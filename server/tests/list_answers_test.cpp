@@ -5,6 +5,7 @@
 // while other reads and writes run at once.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -165,6 +166,124 @@ TEST(ListCache, StaysWithinItsByteBudget)
         cache.keep(ListKind::Fotos, key, lookup, text_of(4));
         EXPECT_TRUE(cache.holds(ListKind::Fotos, key));
         EXPECT_LE(cache.bytes(), 10U);
+    }
+}
+
+// ---- one fill per answer -------------------------------------------------------------------
+
+/// The outcomes one waiter got.
+struct Waited
+{
+    std::vector<ListFill::Outcome> outcomes;
+    ListFill::Waiter waiter()
+    {
+        return [this](const ListFill::Outcome &outcome) { outcomes.push_back(outcome); };
+    }
+};
+
+TEST(ListFill, ReadsOfAnAnswerBeingBuiltWaitForItsOneFill)
+{
+    ListCache cache;
+    Waited first;
+    Waited second;
+    Waited third;
+    const auto filling = cache.join(ListKind::Fotos, "", first.waiter());
+    ASSERT_TRUE(filling.fill);
+    EXPECT_FALSE(filling.waiting);
+    EXPECT_TRUE(cache.join(ListKind::Fotos, "", second.waiter()).waiting);
+    EXPECT_TRUE(cache.join(ListKind::Fotos, "", third.waiter()).waiting);
+    // Another key or kind is a fill of its own.
+    EXPECT_TRUE(cache.join(ListKind::Fotos, "7", Waited().waiter()).fill);
+    EXPECT_TRUE(cache.join(ListKind::Posts, "", Waited().waiter()).fill);
+    EXPECT_TRUE(second.outcomes.empty());
+
+    const auto body = text_of(4);
+    const auto gzip = text_of(2);
+    filling.fill->finish(body, gzip);
+    EXPECT_TRUE(first.outcomes.empty()); // the filler has its answer already
+    for (const Waited *waited : {&second, &third}) {
+        ASSERT_EQ(waited->outcomes.size(), 1U);
+        EXPECT_EQ(waited->outcomes[0].body, body);
+        EXPECT_EQ(waited->outcomes[0].gzip, gzip);
+    }
+    EXPECT_EQ(cache.built(), 1U);
+    const auto later = cache.join(ListKind::Fotos, "", Waited().waiter());
+    EXPECT_EQ(later.body, body);
+    EXPECT_EQ(later.gzip, gzip);
+    // Ending twice changes nothing.
+    filling.fill->finish(text_of(9), nullptr);
+    EXPECT_EQ(second.outcomes.size(), 1U);
+    EXPECT_EQ(cache.find(ListKind::Fotos, "").body, body);
+}
+
+TEST(ListFill, AWriteDuringAFillKeepsItsAnswerFromLaterReads)
+{
+    ListCache cache;
+    Waited before;
+    Waited after;
+    const auto stale = cache.join(ListKind::Fotos, "", Waited().waiter());
+    ASSERT_TRUE(stale.fill);
+    ASSERT_TRUE(cache.join(ListKind::Fotos, "", before.waiter()).waiting);
+    {
+        const ListCache::Writing writing(cache, {ListKind::Fotos});
+        // While it runs, each read builds its own answer, as before fills were shared.
+        const auto during = cache.join(ListKind::Fotos, "", Waited().waiter());
+        EXPECT_FALSE(during.fill);
+        EXPECT_FALSE(during.waiting);
+        EXPECT_FALSE(during.body);
+    }
+    const auto fresh = cache.join(ListKind::Fotos, "", Waited().waiter());
+    ASSERT_TRUE(fresh.fill);
+    EXPECT_NE(fresh.fill, stale.fill);
+    ASSERT_TRUE(cache.join(ListKind::Fotos, "", after.waiter()).waiting);
+
+    const auto old_body = text_of(3);
+    stale.fill->finish(old_body, nullptr);
+    ASSERT_EQ(before.outcomes.size(), 1U); // asked before the write: gets what it waited for
+    EXPECT_EQ(before.outcomes[0].body, old_body);
+    EXPECT_TRUE(after.outcomes.empty());
+    EXPECT_FALSE(cache.holds(ListKind::Fotos, ""));
+
+    const auto new_body = text_of(5);
+    fresh.fill->finish(new_body, nullptr);
+    ASSERT_EQ(after.outcomes.size(), 1U);
+    EXPECT_EQ(after.outcomes[0].body, new_body);
+    EXPECT_EQ(cache.find(ListKind::Fotos, "").body, new_body);
+}
+
+TEST(ListFill, AFailedFillWakesEveryWaiterAndKeepsNothing)
+{
+    Response refusal;
+    refusal.status = 503;
+    refusal.body = "{\"error\":\"ocupado\"}";
+    const std::vector<std::pair<std::string, std::function<void(std::shared_ptr<ListFill> &)>>> endings = {
+        {"answered otherwise", [&](std::shared_ptr<ListFill> &fill) { fill->finish(refusal); }},
+        {"dropped unfinished", [](std::shared_ptr<ListFill> &fill) { fill.reset(); }},
+    };
+    for (const auto &[name, end] : endings) {
+        SCOPED_TRACE(name);
+        ListCache cache;
+        std::vector<Waited> waiting(3);
+        auto filling = cache.join(ListKind::Orquideas, "4", Waited().waiter());
+        ASSERT_TRUE(filling.fill);
+        for (Waited &each : waiting)
+            ASSERT_TRUE(cache.join(ListKind::Orquideas, "4", each.waiter()).waiting);
+        end(filling.fill);
+        for (const Waited &each : waiting) {
+            ASSERT_EQ(each.outcomes.size(), 1U);
+            EXPECT_FALSE(each.outcomes[0].body);
+            if (name == "answered otherwise") {
+                ASSERT_TRUE(each.outcomes[0].answer);
+                EXPECT_EQ(each.outcomes[0].answer->status, 503);
+                EXPECT_EQ(each.outcomes[0].answer->body, refusal.body);
+            } else {
+                EXPECT_FALSE(each.outcomes[0].answer); // read again
+            }
+        }
+        EXPECT_FALSE(cache.holds(ListKind::Orquideas, "4"));
+        EXPECT_EQ(cache.built(), 0U);
+        // The next read starts a fill of its own.
+        EXPECT_TRUE(cache.join(ListKind::Orquideas, "4", Waited().waiter()).fill);
     }
 }
 
@@ -369,6 +488,52 @@ TEST(ListAnswers, ListsAtAHundredTimesTheDemoDataAreByteForByteTheTreesAnswers)
     const auto orquideas = ids(*db, "orquideas");
     for (std::size_t i = 0; i < orquideas.size(); i += 97)
         reader.expect_tree_answer(*db, fotos_read(orquideas[i]));
+}
+
+TEST(ListAnswers, ConcurrentColdReadsOfALargeListBuildItOnce)
+{
+    const ServerFixture server(true, [](ServeOptions &options) {
+        std::ifstream file(ZEFA_GROW_SQL);
+        std::stringstream sql;
+        sql << file.rdbuf();
+        db::Database::open(options.data_dir / "zefa.db")->exec(sql.str());
+    });
+    constexpr int kReaders = 16;
+    const std::string path = all_fotos_read().path;
+    const HeaderList gzip_accepted{{"Accept-Encoding", "gzip, deflate"}};
+    // Connected first, so that the reads leave together.
+    std::vector<std::unique_ptr<TlsClient>> clients;
+    for (int i = 0; i < kReaders; ++i) {
+        clients.push_back(server.client());
+        ASSERT_EQ(clients.back()->request("GET", "/api/posts_list.php").status, 200);
+    }
+    const std::uint64_t built_before = server.app().lists.built();
+    std::vector<Reply> replies(kReaders);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < kReaders; ++i) {
+        readers.emplace_back([&, i] {
+            ++ready;
+            while (ready < kReaders)
+                std::this_thread::yield();
+            replies[static_cast<std::size_t>(i)] =
+                clients[static_cast<std::size_t>(i)]->request("GET", path, i % 2 ? gzip_accepted : HeaderList{});
+        });
+    }
+    for (auto &thread : readers)
+        thread.join();
+    EXPECT_EQ(server.app().lists.built() - built_before, 1U);
+    const Reply plain = clients[0]->request("GET", path);
+    const Reply coded = clients[1]->request("GET", path, gzip_accepted);
+    ASSERT_EQ(coded.header("Content-Encoding"), "gzip");
+    for (int i = 0; i < kReaders; ++i) {
+        const Reply &reply = replies[static_cast<std::size_t>(i)];
+        EXPECT_EQ(reply.status, 200) << i;
+        EXPECT_EQ(reply.header("Content-Encoding"), i % 2 ? "gzip" : "") << i;
+        EXPECT_TRUE(reply.raw == (i % 2 ? coded.raw : plain.raw)) << i;
+    }
+    // No other list was built, and none for the reads from memory.
+    EXPECT_EQ(server.app().lists.built() - built_before, 1U);
 }
 
 // ---- writes drop what they change ---------------------------------------------------------
