@@ -14,6 +14,10 @@ Content-Encoding zefa-server sent for that request:
   all-photos        orquidea_fotos_list.php (the demo's 173 photos), the same way
   all-photos-100x   the same list at a hundred times the demo data (17,300 photos), p50 at 16
                     connections (the constant server answering that body shown beside it)
+  all-photos-100x-after-write
+                    that list read by 16 connections for one second right after a write that drops
+                    it (an entry edited), so that every connection asks for it before it is built
+                    again: p50 and p99, against the constant server's one-second runs
 
 Client start-up rows (tools/bench/startup_bench.sh, under Xvfb and a private session bus):
   startup-first-frame  process start → first frame with no stored token, against a bare Qt Quick
@@ -32,6 +36,7 @@ Uses loopback ports PORT_BASE .. PORT_BASE+2 (default 8457).
 import argparse
 import json
 import os
+import ssl
 import re
 import secrets
 import shutil
@@ -40,6 +45,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.request
 from dataclasses import dataclass, field
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -95,6 +101,8 @@ class ServerRig:
         self.scratch = scratch
         self.processes = []
         self.servers = {}
+        self.passwords = {}
+        self.tokens = {}
         self.constant = None
 
     def close(self):
@@ -109,6 +117,7 @@ class ServerRig:
     def _init(self, name, grow):
         data = os.path.join(self.scratch, name)
         password = "bench-" + secrets.token_hex(8)
+        self.passwords[name] = password
         env = dict(os.environ, ZEFA_ADMIN_PASSWORD=password, ZEFA_MASTER_PASSWORD=password + "-m")
         subprocess.run([self.server_bin, "init", "--data", data, "--admin-email", "bench@zefa.example", "--demo"],
                        env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, check=True)
@@ -154,6 +163,33 @@ class ServerRig:
                           if value)
         return answer.stdout, fields
 
+    def post(self, port, data, path, body, token=None):
+        """A JSON POST to zefa-server; its JSON answer."""
+        request = urllib.request.Request(f"https://127.0.0.1:{port}{path}", data=json.dumps(body).encode(),
+                                         headers={"Content-Type": "application/json"}, method="POST")
+        if token:
+            request.add_header("Authorization", "Bearer " + token)
+        context = ssl.create_default_context(cafile=os.path.join(data, "ca.pem"))
+        with urllib.request.urlopen(request, context=context, timeout=30) as answer:
+            return json.load(answer)
+
+    def drop_photo_lists(self, grown):
+        """Edits an entry of that server's data, a write that drops every kept photo list."""
+        port, data = self.zefa(grown)
+        name = "grown" if grown else "demo"
+        if name not in self.tokens:
+            self.tokens[name] = self.post(port, data, "/api/admin_login.php",
+                                          {"email": "bench@zefa.example", "password": self.passwords[name]})["token"]
+            first = subprocess.run(["sqlite3", os.path.join(data, "zefa.db"), "SELECT min(orquidea_id) FROM fotos"],
+                                   capture_output=True, text=True, check=True).stdout.strip()
+            self.tokens[name + "-entry"] = int(first)
+        answer = self.post(port, data, "/api/orquideas_update_full.php",
+                           {"orquidea_id": self.tokens[name + "-entry"],
+                            "orquidea": {"genero": "Cattleya", "especie": "walkeriana"}, "premios": []},
+                           self.tokens[name])
+        if not answer.get("ok"):
+            sys.exit(f"bench: the write failed: {answer}")
+
     def constant_server(self, body, data, headers=()):
         """The port of the minimal HTTPS server answering `body` with the extra header fields
         `headers` ("Name: value"), with the data folder's certificate."""
@@ -184,8 +220,9 @@ class ServerRig:
                 "bytes": int(found["body_bytes"])}
 
 
-def paired_load(rig, args, grown, path):
-    """Interleaved pairs against zefa-server and the constant server answering the same bytes."""
+def paired_load(rig, args, grown, path, before_zefa=None, seconds=None):
+    """Interleaved pairs against zefa-server and the constant server answering the same bytes;
+    `before_zefa` runs before each zefa-server run (not timed)."""
     port, data = rig.zefa(grown)
     accept = None if args.identity else QT_ACCEPT_ENCODING
     body, fields = rig.fetch(port, data, path, accept)
@@ -202,7 +239,9 @@ def paired_load(rig, args, grown, path):
         if pair % 2:
             order.reverse()
         for side, side_port in order:
-            runs[side].append(rig.load(side_port, data, path, args.connections, args.seconds, accept))
+            if side == "zefa" and before_zefa:
+                before_zefa()
+            runs[side].append(rig.load(side_port, data, path, args.connections, seconds or args.seconds, accept))
     return runs, f"{len(body):,} bytes" + ("" if coding == "identity" else f" {coding}")
 
 
@@ -236,6 +275,21 @@ def all_photos_grown(rig, args):
     p50 = [r["p50"] for r in runs["zefa"]]
     result = Result(f"all-photos list at 100× (17,300 rows, {size}), {args.connections} connections, p50",
                     "ms", p50, [r["p50"] for r in runs["reference"]], "p50 ≤ 25 ms", statistics.median(p50) <= 25)
+    result.notes.append("req/s zefa " + spread([r["rps"] for r in runs["zefa"]], 1) + ", reference " +
+                        spread([r["rps"] for r in runs["reference"]], 1))
+    return result
+
+
+@row("all-photos-100x-after-write")
+def all_photos_grown_after_write(rig, args):
+    runs, size = paired_load(rig, args, True, "/api/orquidea_fotos_list.php",
+                             before_zefa=lambda: rig.drop_photo_lists(True), seconds=1)
+    p99 = [r["p99"] for r in runs["zefa"]]
+    result = Result(f"all-photos list at 100× ({size}) just after a write, {args.connections} connections "
+                    "for 1 s, p99", "ms", p99, [r["p99"] for r in runs["reference"]],
+                    "no goal: the cost of building it again", True)
+    result.notes.append("p50 ms zefa " + spread([r["p50"] for r in runs["zefa"]], 1) + ", reference " +
+                        spread([r["p50"] for r in runs["reference"]], 1))
     result.notes.append("req/s zefa " + spread([r["rps"] for r in runs["zefa"]], 1) + ", reference " +
                         spread([r["rps"] for r in runs["reference"]], 1))
     return result
