@@ -79,11 +79,11 @@ Response ApiService::handle(Request &request)
     const std::string *key = request.headers.find("Idempotency-Key");
     if (!key || !is_write(request.method)) {
         Response res = run_route(request, *match.route);
-        // A list that was not built (a refusal) still ends the fill others wait for.
-        if (request.list_fill) {
+        // A list that was not built still ends the fill others wait for: with the same refusal,
+        // or, for any other answer, by letting each of them read for itself.
+        if (request.list_fill && res.status != 200)
             request.list_fill->finish(res);
-            request.list_fill.reset();
-        }
+        request.list_fill.reset();
         return res;
     }
     if (!is_valid_key(*key)) {

@@ -101,6 +101,9 @@ void ListCache::store(Shelf &target, const std::string &key, std::uint64_t gener
 
 ListCache::Joined ListCache::join(ListKind kind, const std::string &key, ListFill::Waiter waiter)
 {
+    // Outlives the lock: if the filler lets go of its fill meanwhile, this is the last owner, and
+    // the fill ends (taking the lock) when it goes.
+    std::shared_ptr<ListFill> running;
     const std::lock_guard lock(m_mutex);
     Shelf &target = shelf(kind);
     Joined joined;
@@ -114,7 +117,8 @@ ListCache::Joined ListCache::join(ListKind kind, const std::string &key, ListFil
     Filling &filling = target.fills[key];
     // An entry whose fill is being destroyed (its owner gone) is replaced; that fill then finds
     // itself no longer on the shelf.
-    if (const auto running = filling.owner.lock()) {
+    running = filling.owner.lock();
+    if (running) {
         running->m_waiters.push_back(std::move(waiter));
         joined.waiting = true;
         return joined;
