@@ -516,8 +516,8 @@ TEST(ListAnswers, ConcurrentColdReadsOfALargeListBuildItOnce)
             ++ready;
             while (ready < kReaders)
                 std::this_thread::yield();
-            replies[static_cast<std::size_t>(i)] =
-                clients[static_cast<std::size_t>(i)]->request("GET", path, i % 2 ? gzip_accepted : HeaderList{});
+            replies[static_cast<std::size_t>(i)] = clients[static_cast<std::size_t>(i)]->request(
+                "GET", path, i % 2 ? gzip_accepted : HeaderList{});
         });
     }
     for (auto &thread : readers)
@@ -534,6 +534,39 @@ TEST(ListAnswers, ConcurrentColdReadsOfALargeListBuildItOnce)
     }
     // No other list was built, and none for the reads from memory.
     EXPECT_EQ(server.app().lists.built() - built_before, 1U);
+
+    // A write while the list is being built again: the reads that asked before it get an answer,
+    // and a read after it sees it, from the database and from memory.
+    const auto db = open_database(server);
+    auto first = db->prepare("SELECT min(orquidea_id) FROM fotos");
+    ASSERT_TRUE(first.step());
+    const std::int64_t entry = first.int_at(0);
+    const std::string token = server.login();
+    const auto rename = [&](const std::string &genero) {
+        const Reply reply = server.post("/api/orquideas_update_full.php",
+                                        {{"orquidea_id", entry},
+                                         {"orquidea", {{"genero", genero}, {"especie", "walkeriana"}}},
+                                         {"premios", Json::array()}},
+                                        token);
+        EXPECT_EQ(reply.status, 200) << reply.raw;
+    };
+    rename("Antes");
+    std::vector<std::thread> early;
+    std::vector<Reply> early_replies(8);
+    for (std::size_t i = 0; i < early_replies.size(); ++i)
+        early.emplace_back([&, i] { early_replies[i] = clients[i]->request("GET", path); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    rename("Marcada");
+    for (const char *pass : {"from the database", "from memory"}) {
+        const Reply after = server.get(path);
+        EXPECT_EQ(after.status, 200) << pass;
+        EXPECT_NE(after.raw.find("\"genero\":\"Marcada\""), std::string::npos) << pass;
+        EXPECT_EQ(after.raw.find("\"genero\":\"Antes\""), std::string::npos) << pass;
+    }
+    for (auto &thread : early)
+        thread.join();
+    for (const Reply &reply : early_replies)
+        EXPECT_EQ(reply.status, 200);
 }
 
 // ---- writes drop what they change ---------------------------------------------------------
