@@ -1,18 +1,17 @@
 // The Buscar tab's state against the scripted test server: a search at every change of the text, only
 // the newest search shown, trimmed texts answered from the cache, and which results open what.
 
+#include "support/scripted_pages.h"
 #include "support/test_server.h"
 #include "support/test_support.h"
 
 #include "buscar/buscar_rules.h"
 #include "buscar/buscar_screen.h"
 #include "buscar/orquidea_carga_screen.h"
-#include "navigation/navigator.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -56,7 +55,7 @@ class TestBuscarScreen : public QObject
 
 private:
     TestServer m_server;
-    QList<QPair<QString, QVariantMap>> m_pushes;
+    ScriptedPages m_pages;
 
     QList<QByteArray> targets() const
     {
@@ -71,18 +70,14 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_server.start());
-        connect(Navigator::instance(), &Navigator::pushRequested, this,
-                [this](int request, const QString &page, const QVariantMap &properties) {
-                    m_pushes.append({page, properties});
-                    QTimer::singleShot(0, this, [request] { Navigator::instance()->pageLeft(request, {}); });
-                });
+        m_pages.install();
     }
 
     void init()
     {
         configureApiFor(m_server, std::chrono::milliseconds(3000));
         m_server.clearRequests();
-        m_pushes.clear();
+        m_pages.clear();
     }
 
     void onlySpacesShowThePromptAndSendNothing()
@@ -201,13 +196,13 @@ private Q_SLOTS:
         BuscarScreenState buscar;
         QCOMPARE(runVoid(buscar.openResultFlow(object(result.constData()))), QString());
         if (page.isEmpty()) {
-            QVERIFY(m_pushes.isEmpty());
+            QVERIFY(m_pages.pushes.isEmpty());
             return;
         }
-        QCOMPARE(m_pushes.size(), 1);
-        QCOMPARE(m_pushes[0].first, page);
-        QCOMPARE(m_pushes[0].second, properties);
-        QCOMPARE(m_pushes[0].second.value("id").typeId(), properties.value("id").typeId());
+        QCOMPARE(m_pages.pushes.size(), 1);
+        QCOMPARE(m_pages.pushes[0].first, page);
+        QCOMPARE(m_pages.pushes[0].second, properties);
+        QCOMPARE(m_pages.pushes[0].second.value("id").typeId(), properties.value("id").typeId());
     }
 
     void rowsShowTextsAndTheirIcon()
@@ -231,9 +226,9 @@ private Q_SLOTS:
         QCOMPARE(buscar.results()->count(), 2);
         buscar.openResult(1);
         buscar.openResult(2); // no such row
-        QTRY_COMPARE(m_pushes.size(), 1);
-        QCOMPARE(m_pushes[0].first, QStringLiteral("OrquideaCargaScreen"));
-        QCOMPARE(m_pushes[0].second.value("orquideaId").toInt(), 3);
+        QTRY_COMPARE(m_pages.pushes.size(), 1);
+        QCOMPARE(m_pages.pushes[0].first, QStringLiteral("OrquideaCargaScreen"));
+        QCOMPARE(m_pages.pushes[0].second.value("orquideaId").toInt(), 3);
         QCOMPARE(buscar.text(), QStringLiteral("a")); // the search stays as it was
     }
 

@@ -1,17 +1,16 @@
 // The Galería tab's state against the scripted test server, and the grid's measures in the gallery:
 // columns, decode widths and pages.
 
+#include "support/scripted_pages.h"
 #include "support/test_server.h"
 #include "support/test_support.h"
 
 #include "fotos/photo_grid_layout.h"
 #include "fotos/photo_grid_rules.h"
 #include "galeria/galeria_screen.h"
-#include "navigation/navigator.h"
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -35,7 +34,7 @@ class TestGaleriaScreen : public QObject
 
 private:
     TestServer m_server;
-    QList<QPair<QString, QVariantMap>> m_pushes;
+    ScriptedPages m_pages;
 
     /// A gallery whose one load answered `answer`.
     std::unique_ptr<GaleriaScreenState> loadedGallery(ScriptedResponse answer)
@@ -53,18 +52,14 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_server.start());
-        connect(Navigator::instance(), &Navigator::pushRequested, this,
-                [this](int request, const QString &page, const QVariantMap &properties) {
-                    m_pushes.append({page, properties});
-                    QTimer::singleShot(0, this, [request] { Navigator::instance()->pageLeft(request, {}); });
-                });
+        m_pages.install();
     }
 
     void init()
     {
         configureApiFor(m_server, std::chrono::milliseconds(2000));
         m_server.clearRequests();
-        m_pushes.clear();
+        m_pages.clear();
     }
 
     void columnsAndDecodeWidth_data()
@@ -155,9 +150,9 @@ private Q_SLOTS:
         QVERIFY(galeria);
         galeria->fotos()->goToPage(1);
         galeria->fotos()->openFoto(0);
-        QCOMPARE(m_pushes.size(), 1);
-        QCOMPARE(m_pushes[0].first, QStringLiteral("OrquideaFotoViewerScreen"));
-        const QVariantMap viewer = m_pushes[0].second;
+        QCOMPARE(m_pages.pushes.size(), 1);
+        QCOMPARE(m_pages.pushes[0].first, QStringLiteral("OrquideaFotoViewerScreen"));
+        const QVariantMap viewer = m_pages.pushes[0].second;
         QVERIFY(viewer.value("imageUrl").toString().endsWith("/uploads/orquideas/f51.jpg"));
         QCOMPARE(viewer.value("title").toString(), QStringLiteral("Oncidium n51"));
         QCOMPARE(viewer.value("orquideaId").toLongLong(), 7);
