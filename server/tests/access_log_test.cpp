@@ -1,7 +1,7 @@
 // The access log's buffered writing: lines from many request threads all arrive, whole and each thread's
 // in its order; a line written while the server is idle arrives within the interval; none is lost at the end.
 
-#include "access_log.h"
+#include "http/access_log.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 
 #include <zlib.h>
 
-#include "content_coding.h"
-#include "db.h"
-#include "list_cache.h"
+#include "http/content_coding.h"
+#include "store/db.h"
+#include "store/list_cache.h"
 #include "server_fixture.h"
 
 namespace zefa::test {

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <random>
 
-#include "data_checks.h"
-#include "db.h"
-#include "db_backup.h"
-#include "init_data.h"
+#include "store/data_checks.h"
+#include "store/db.h"
+#include "store/db_backup.h"
+#include "cli/init_data.h"
 #include "server_fixture.h"
 
 namespace zefa::test {

@@ -12,8 +12,8 @@
 
 #include <jpeglib.h>
 
-#include "db.h"
-#include "init_data.h"
+#include "store/db.h"
+#include "cli/init_data.h"
 
 namespace zefa {
 namespace {

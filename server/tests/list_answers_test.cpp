@@ -13,10 +13,10 @@
 #include <sstream>
 #include <thread>
 
-#include "db.h"
-#include "entry_fields.h"
-#include "json_writer.h"
-#include "list_cache.h"
+#include "store/db.h"
+#include "routes/entry_fields.h"
+#include "store/json_writer.h"
+#include "store/list_cache.h"
 #include "server_fixture.h"
 
 namespace zefa::test {

@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "request_fields.h"
+#include "routes/request_fields.h"
 #include "server_fixture.h"
 
 namespace zefa::test {

@@ -6,15 +6,15 @@
 
 #include <vector>
 
-#include "byte_range.h"
-#include "cli.h"
-#include "idempotency_store.h"
-#include "image_files.h"
-#include "login_throttle.h"
-#include "multipart_form.h"
-#include "news_body.h"
-#include "request_fields.h"
-#include "text_fold.h"
+#include "http/byte_range.h"
+#include "cli/cli.h"
+#include "store/idempotency_store.h"
+#include "store/image_files.h"
+#include "auth/login_throttle.h"
+#include "http/multipart_form.h"
+#include "routes/news_body.h"
+#include "routes/request_fields.h"
+#include "store/text_fold.h"
 
 namespace zefa {
 namespace {

@@ -2,7 +2,7 @@
 // the login and master password checks, and the slowing of repeated failures.
 #include <gtest/gtest.h>
 
-#include "db.h"
+#include "store/db.h"
 #include "server_fixture.h"
 
 namespace zefa::test {

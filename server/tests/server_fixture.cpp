@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <random>
 
-#include "init_data.h"
-#include "jpeg_writer.h"
+#include "cli/init_data.h"
+#include "demo/jpeg_writer.h"
 
 namespace zefa::test {
 

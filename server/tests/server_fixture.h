@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server.h"
+#include "http/server.h"
 #include "tls_client.h"
 
 namespace zefa::test {

@@ -1,0 +1,72 @@
+#include "http/server.h"
+
+#include "http/access_log.h"
+#include "routes/api_service.h"
+#include "store/data_checks.h"
+#include "routes/router.h"
+
+namespace zefa {
+
+namespace {
+
+std::unique_ptr<Router> make_routes()
+{
+    auto router = std::make_unique<Router>();
+    add_eventos_routes(*router);
+    add_orquideas_routes(*router);
+    add_fotos_routes(*router);
+    add_posts_routes(*router);
+    add_admin_routes(*router);
+    add_search_routes(*router);
+    return router;
+}
+
+HttpLimits limits_of(const ServeOptions &options)
+{
+    HttpLimits limits = options.limits;
+    limits.worker_threads = static_cast<int>(options.worker_threads);
+    return limits;
+}
+
+} // namespace
+
+ZefaServer::ZefaServer(const ServeOptions &options)
+{
+    const DataPaths paths{options.data_dir};
+    check_database(paths.database());
+    restrict_data_files(paths);
+    m_app = std::make_unique<AppContext>(paths, options.clock, options.password_cost, options.throttle);
+    {
+        auto lease = m_app->pool.acquire();
+        sweep_orphan_uploads(*lease, paths.uploads());
+    }
+    restrict_data_files(paths); // the check and the sweep opened the database: -wal and -shm exist now
+    m_router = make_routes();
+    m_service = std::make_unique<ApiService>(*m_app, *m_router);
+    HttpServer::AccessLog log;
+    if (options.access_log) {
+        m_log = std::make_unique<AccessLog>(*options.access_log);
+        log = [this](const AccessRecord &record) { m_log->write(record); };
+    }
+    const TlsFiles tls = options.tls.value_or(TlsFiles{paths.server_certificate(), paths.server_key()});
+    m_http = std::make_unique<HttpServer>(*m_service, tls, limits_of(options), std::move(log));
+}
+
+ZefaServer::~ZefaServer() = default;
+
+int ZefaServer::bind(const std::string &host, int port)
+{
+    return m_http->bind(host, port);
+}
+
+bool ZefaServer::run()
+{
+    return m_http->run();
+}
+
+void ZefaServer::stop()
+{
+    m_http->stop();
+}
+
+} // namespace zefa
