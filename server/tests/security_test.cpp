@@ -153,6 +153,33 @@ TEST_F(Security, MasterPasswordIsCheckedAgainstItsHash)
     EXPECT_EQ(stmt.text_at(0).rfind("$argon2id$", 0), 0U);
 }
 
+TEST_F(Security, LogoutEndsOnlyTheCallersSessionAndCanBeRepeated)
+{
+    const std::string token = server->unlocked_login();
+    const std::string other = server->login();
+    ASSERT_EQ(server->get("/api/admin_users_list.php", token).status, 200);
+
+    const Reply first = server->send("POST", "/api/admin_logout.php", "", token);
+    EXPECT_EQ(first.status, 200) << first.raw;
+    expect_refusal(server->get("/api/admin_users_list.php", token), 401);
+    expect_refusal(server->post("/api/eventos_create.php", Json::object(), token), 401);
+    EXPECT_NE(server->post("/api/eventos_create.php", Json::object(), other).status, 401);
+
+    // Repeated, with an unknown token, or with none: the same answer, and nothing else ends.
+    EXPECT_EQ(server->send("POST", "/api/admin_logout.php", "", token).status, 200);
+    EXPECT_EQ(server->send("POST", "/api/admin_logout.php", "{}", std::string("not-a-token")).status, 200);
+    EXPECT_EQ(server->send("POST", "/api/admin_logout.php", "").status, 200);
+    EXPECT_NE(server->post("/api/eventos_create.php", Json::object(), other).status, 401);
+    const auto cli = server->client();
+    EXPECT_EQ(cli->request("POST", "/api/admin_logout.php", {{"X-Auth-Token", other}}).status, 200);
+    expect_refusal(server->post("/api/eventos_create.php", Json::object(), other), 401);
+
+    const auto db = db::Database::open(server->data_dir() / "zefa.db");
+    auto stmt = db->prepare("SELECT COUNT(*) FROM sessions");
+    ASSERT_TRUE(stmt.step());
+    EXPECT_EQ(stmt.int_at(0), 0);
+}
+
 TEST_F(Security, EveryAnswerForbidsContentSniffing)
 {
     for (const std::string &path :

@@ -25,4 +25,10 @@ bool SessionUnlocks::use(const std::string &session_key, TimePoint now)
     return true;
 }
 
+void SessionUnlocks::forget(const std::string &session_key)
+{
+    const std::lock_guard lock(m_mutex);
+    m_until.erase(session_key);
+}
+
 } // namespace zefa

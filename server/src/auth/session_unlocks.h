@@ -22,6 +22,8 @@ public:
     void unlock(const std::string &session_key, TimePoint now);
     /// True when the session is unlocked now; each use extends the mark.
     [[nodiscard]] bool use(const std::string &session_key, TimePoint now);
+    /// Drops the session's mark (the session ended).
+    void forget(const std::string &session_key);
 
 private:
     static constexpr std::size_t kMaxSessions = 10000;

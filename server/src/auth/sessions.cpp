@@ -40,6 +40,11 @@ std::optional<std::int64_t> session_admin(db::Database &db, std::string_view tok
     return stmt.int_at(0);
 }
 
+void close_session(db::Database &db, std::string_view token)
+{
+    db.prepare("DELETE FROM sessions WHERE token_hash = ?1").bind_all(token_digest(token)).run();
+}
+
 void close_sessions_of(db::Database &db, std::int64_t admin_id)
 {
     db.prepare("DELETE FROM sessions WHERE admin_id = ?1").bind_all(admin_id).run();

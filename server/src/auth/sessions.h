@@ -27,6 +27,8 @@ struct IssuedToken
 /// The administrator behind a token that is known, unexpired and belongs to an active account.
 [[nodiscard]] std::optional<std::int64_t> session_admin(db::Database &db, std::string_view token,
                                                         TimePoint now);
+/// Ends the one session of this token (a logout). An unknown or already ended token changes nothing.
+void close_session(db::Database &db, std::string_view token);
 void close_sessions_of(db::Database &db, std::int64_t admin_id);
 void purge_expired_sessions(db::Database &db, TimePoint now);
 

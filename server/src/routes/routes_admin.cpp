@@ -112,6 +112,17 @@ Json login(Call &call)
                 {"admin", {{"id", admin->id}, {"nombre", admin->nombre}, {"email", admin->email}}}};
 }
 
+/// Ends the caller's own session. Public, so that it can be repeated: a token that is unknown,
+/// expired or already ended (or none at all) gets the same answer, and nothing changes.
+Json logout(Call &call)
+{
+    if (const auto token = request_token(call.req)) {
+        close_session(call.db, *token);
+        call.app.unlocks.forget(token_digest(*token));
+    }
+    return Json{{"ok", true}};
+}
+
 Json master_check(Call &call)
 {
     const std::string password = password_member(parse_json_body(call.req), "password");
@@ -210,6 +221,7 @@ void add_admin_routes(Router &router)
     const RouteOptions hashing{.lane = Lane::Password, .changes = ListSet{}};
     const RouteOptions accounts{.changes = ListSet{ListKind::Admins}};
     router.post("admin_login.php", login, hashing);
+    router.post("admin_logout.php", logout, {.changes = ListSet{}});
     router.admin_post("admin_master_check.php", master_check, hashing);
     // Clients confirm a stored session with this read, so it answers every administrator; the changes
     // to accounts need the master check.
