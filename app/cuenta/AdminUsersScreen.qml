@@ -83,7 +83,7 @@ Page {
         ToolTip.visible: hovered || visualFocus
         ToolTip.delay: 600
         Accessible.name: "Crear usuario"
-        Accessible.onPressAction: KeyboardActivation.press(add)
+        function accessiblePressAction() { KeyboardActivation.press(add); }
         onClicked: admin.openUserForm(-1)
 
         background: Rectangle {

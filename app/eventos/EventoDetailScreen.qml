@@ -79,7 +79,7 @@ Page {
         text: "Agregar orquidea"
         Material.foreground: "black"
         Accessible.name: text
-        Accessible.onPressAction: KeyboardActivation.press(agregar)
+        function accessiblePressAction() { KeyboardActivation.press(agregar); }
         onClicked: detailState.addOrquidea()
 
         background: Rectangle {

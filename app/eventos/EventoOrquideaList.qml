@@ -35,15 +35,14 @@ Item {
         running: visible
     }
 
-    ListView {
+    InsetListView {
         id: list
 
         anchors.fill: parent
         visible: root.load.hasValue
         clip: true
         bottomMargin: 120
-        leftMargin: root.margin
-        rightMargin: root.margin
+        inset: root.margin
         model: root.screenState.orquideaRows
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
@@ -57,7 +56,7 @@ Item {
             required property string subtitle
             required property int index
 
-            width: ListView.view.width - list.leftMargin - list.rightMargin
+            width: list.rowWidth
             topPadding: root.wide ? 12 : 8
             bottomPadding: root.wide ? 12 : 8
             focusPolicy: Qt.StrongFocus

@@ -33,7 +33,7 @@ RoundButton {
     ToolTip.visible: !extended && (hovered || visualFocus)
     ToolTip.delay: 600
     Accessible.name: tip
-    Accessible.onPressAction: KeyboardActivation.press(root)
+    function accessiblePressAction() { KeyboardActivation.press(root); }
 
     onClicked: extended ? screenState.addOrquidea() : screenState.createEvento()
 

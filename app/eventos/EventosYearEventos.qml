@@ -39,7 +39,7 @@ ColumnLayout {
         }
     }
 
-    ListView {
+    InsetListView {
         id: list
 
         Layout.fillWidth: true
@@ -48,8 +48,7 @@ ColumnLayout {
         spacing: 12
         topMargin: 8
         bottomMargin: 140
-        leftMargin: root.margin
-        rightMargin: root.margin
+        inset: root.margin
         model: root.screenState.yearEventos
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
@@ -60,7 +59,7 @@ ColumnLayout {
             required property var modelData
             required property int index
 
-            width: ListView.view.width - list.leftMargin - list.rightMargin
+            width: list.rowWidth
             glyph: "event"
             title: modelData.nombre
             titleWeight: Font.DemiBold

@@ -5,7 +5,7 @@ import Zefa
 import Zefa.Core
 
 // The first level: one card per year, most recent first, with its number of exhibitions.
-ListView {
+InsetListView {
     id: root
 
     required property EventosScreenState screenState
@@ -17,8 +17,7 @@ ListView {
     spacing: 14
     topMargin: 16
     bottomMargin: 120
-    leftMargin: margin
-    rightMargin: margin
+    inset: margin
     model: screenState.years
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar {}
@@ -28,7 +27,7 @@ ListView {
     delegate: EventosCard {
         required property var modelData
 
-        width: ListView.view.width - root.leftMargin - root.rightMargin
+        width: root.rowWidth
         glyph: "calendar"
         title: String(modelData.year)
         titleSize: 26

@@ -130,10 +130,14 @@ Item {
             }
         }
 
+        // Under the grid, 16 clear of the sides and 12 above the bottom.
         Button {
+            objectName: "cargarMas"
             Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 8
-            Layout.bottomMargin: 8
+            Layout.maximumWidth: Math.max(0, geometry.gridWidth - 32)
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 12
             visible: root.gridState.loadMoreLabel !== ""
             text: root.gridState.loadMoreLabel
             font.capitalization: Font.MixedCase

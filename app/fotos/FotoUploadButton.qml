@@ -29,7 +29,7 @@ RoundButton {
     ToolTip.visible: hovered || visualFocus
     ToolTip.delay: 600
     Accessible.name: text
-    Accessible.onPressAction: KeyboardActivation.press(root)
+    function accessiblePressAction() { KeyboardActivation.press(root); }
 
     background: Rectangle {
         radius: root.radius

@@ -88,7 +88,7 @@ Page {
         text: "Ver orquidea"
         font.capitalization: Font.MixedCase
         Accessible.name: text
-        Accessible.onPressAction: KeyboardActivation.press(verOrquidea)
+        function accessiblePressAction() { KeyboardActivation.press(verOrquidea); }
         Behavior on y { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
         Behavior on opacity { NumberAnimation { duration: 150 } }
         onClicked: viewerState.verOrquidea()

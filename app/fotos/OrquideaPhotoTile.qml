@@ -21,7 +21,7 @@ AbstractButton {
     objectName: "photoTile"
     focusPolicy: Qt.StrongFocus
     Accessible.name: accessibleName
-    Accessible.onPressAction: KeyboardActivation.press(root)
+    function accessiblePressAction() { KeyboardActivation.press(root); }
     onClicked: root.open()
 
     contentItem: OrquideaGridImage {
@@ -51,12 +51,14 @@ AbstractButton {
     }
 
     RoundButton {
+        objectName: "removeFoto"
         z: 2
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: 6
-        width: 34
-        height: 34
+        // The bin (18) with 6 around it, on black at 54 %.
+        width: 30
+        height: 30
         padding: 0
         visible: root.admin
         focusPolicy: Qt.StrongFocus
@@ -65,12 +67,12 @@ AbstractButton {
         ToolTip.visible: hovered || visualFocus
         ToolTip.delay: 600
         Accessible.name: text
-        Accessible.onPressAction: root.remove()
+        function accessiblePressAction() { root.remove(); }
         onClicked: root.remove()
 
         background: Rectangle {
             radius: width / 2
-            color: Qt.rgba(0, 0, 0, parent.hovered ? 0.7 : 0.55)
+            color: Qt.rgba(0, 0, 0, parent.hovered ? 0.7 : 0.54)
         }
 
         contentItem: Item {

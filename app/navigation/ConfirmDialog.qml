@@ -19,13 +19,9 @@ ZefaDialog {
         root.close();
     }
 
-    Label {
-        width: root.availableWidth
+    contentItem: DialogMessage {
+        objectName: "message"
         text: root.message
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        color: ZefaPalette.muted
-        font.pixelSize: 15
     }
 
     footer: Item {

@@ -10,13 +10,8 @@ ZefaDialog {
 
     required property string message
 
-    Label {
-        width: root.availableWidth
+    contentItem: DialogMessage {
         text: root.message
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        color: ZefaPalette.muted
-        font.pixelSize: 15
     }
 
     footer: DialogButtonBox {

@@ -22,7 +22,7 @@ RoundButton {
     text: "Nueva noticia"
     Material.foreground: "black"
     Accessible.name: text
-    Accessible.onPressAction: KeyboardActivation.press(root)
+    function accessiblePressAction() { KeyboardActivation.press(root); }
 
     background: Rectangle {
         radius: root.radius

@@ -7,8 +7,8 @@ import Zefa.Core
 
 // The header card of an entry's page. Narrow window: a column with the name running as a ticker
 // ("Orquidea" when it has none), the owner sweeping when too long, the registration pill and the
-// actions wrapping under them. Wider: the name (two lines at most), owner and pill on the left, the
-// actions on the right. Empty parts are left out.
+// actions wrapping under them. Wider: the name (two lines at most), the owner (wrapping) and the pill
+// on the left, the actions on the right. Empty parts are left out.
 Pane {
     id: root
 
@@ -99,13 +99,15 @@ Pane {
                     Accessible.role: Accessible.Heading
                 }
 
+                // The whole owner, on as many lines as it takes.
                 Label {
+                    objectName: "wideOwner"
                     Layout.fillWidth: true
                     Layout.topMargin: 4
                     visible: root.screenState.owner !== ""
                     text: root.screenState.owner
                     textFormat: Text.PlainText
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                     color: ZefaPalette.muted
                     font.pixelSize: 13
                 }

@@ -134,7 +134,7 @@ Dialog {
             text: "Cerrar"
             flat: true
             font.capitalization: Font.MixedCase
-            Accessible.onPressAction: KeyboardActivation.press(closeButton)
+            function accessiblePressAction() { KeyboardActivation.press(closeButton); }
             onClicked: root.close()
         }
     }

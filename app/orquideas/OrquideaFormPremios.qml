@@ -46,7 +46,7 @@ ColumnLayout {
         icon.color: enabled ? ZefaPalette.accent : ZefaPalette.muted
         onClicked: root.formState.premios.add()
         Accessible.name: text
-        Accessible.onPressAction: KeyboardActivation.press(agregarPremio)
+        function accessiblePressAction() { KeyboardActivation.press(agregarPremio); }
 
         background: Rectangle {
             implicitHeight: 40

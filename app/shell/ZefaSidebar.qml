@@ -95,7 +95,7 @@ Item {
             focusPolicy: Qt.TabFocus
             padding: 6
             Accessible.name: "Configuración"
-            Accessible.onPressAction: KeyboardActivation.press(settingsRow)
+            function accessiblePressAction() { KeyboardActivation.press(settingsRow); }
             onClicked: Navigator.open("SettingsScreen")
 
             HoverHandler {

@@ -36,6 +36,9 @@ Dialog {
     Material.background: ZefaPalette.surface
     Material.accent: ZefaPalette.accent
     Material.foreground: ZefaPalette.text
+    // Sentence case like every other button and title of the application ("Cancel", "OK", the month);
+    // the Material style would put them in capitals.
+    font.capitalization: Font.MixedCase
 
     onAccepted: root.datePicked(picker.selectedYear, picker.selectedMonth, picker.selectedDay)
 
@@ -60,7 +63,8 @@ Dialog {
         spacing: 8
 
         Label {
-            text: root.title.toUpperCase()
+            objectName: "pickerTitle"
+            text: root.title
             textFormat: Text.PlainText
             color: ZefaPalette.muted
             font.pixelSize: 12
@@ -89,7 +93,7 @@ Dialog {
                 font.weight: Font.DemiBold
                 onClicked: _private.choosingYear = !_private.choosingYear
                 Accessible.name: "Choose year, " + picker.monthTitle
-                Accessible.onPressAction: KeyboardActivation.press(yearChoice)
+                function accessiblePressAction() { KeyboardActivation.press(yearChoice); }
             }
 
             Item {

@@ -51,7 +51,7 @@ ColumnLayout {
                 focusPolicy: Qt.StrongFocus
                 text: String(modelData.day)
                 Accessible.name: text
-                Accessible.onPressAction: KeyboardActivation.press(day)
+                function accessiblePressAction() { KeyboardActivation.press(day); }
                 onClicked: root.picker.select(modelData.year, modelData.month, modelData.day)
 
                 background: Rectangle {

@@ -33,7 +33,7 @@ GridView {
         focusPolicy: Qt.StrongFocus
         text: String(modelData)
         Accessible.name: text
-        Accessible.onPressAction: KeyboardActivation.press(year)
+        function accessiblePressAction() { KeyboardActivation.press(year); }
         onClicked: {
             root.picker.showYear(modelData);
             root.yearChosen();

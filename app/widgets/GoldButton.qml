@@ -27,7 +27,7 @@ Button {
     font.weight: Font.DemiBold
     font.capitalization: Font.MixedCase
     Accessible.name: text
-    Accessible.onPressAction: KeyboardActivation.press(root)
+    function accessiblePressAction() { KeyboardActivation.press(root); }
 
     background: Rectangle {
         radius: 16

@@ -35,6 +35,9 @@ Dialog {
     Material.background: ZefaPalette.surface
     Material.accent: ZefaPalette.accent
     Material.foreground: ZefaPalette.text
+    // Sentence case like every other button and title of the application ("Cancel", "OK", the month);
+    // the Material style would put them in capitals.
+    font.capitalization: Font.MixedCase
 
     onAccepted: root.timePicked(clock.hour, clock.minute)
 
@@ -53,7 +56,8 @@ Dialog {
         spacing: 8
 
         Label {
-            text: root.title.toUpperCase()
+            objectName: "pickerTitle"
+            text: root.title
             textFormat: Text.PlainText
             color: ZefaPalette.muted
             font.pixelSize: 12

@@ -4,8 +4,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Zefa.Core
 
-// The look of every modal dialog. A dialog sets `answer` before it closes; a dialog closed any other
-// way (Escape, a click outside) answers nothing.
+// The look of every modal dialog, 24 clear of the window's edges at most. A dialog sets `answer` before
+// it closes; a dialog closed any other way (Escape, a click outside) answers nothing.
 Dialog {
     id: root
 
@@ -16,6 +16,8 @@ Dialog {
     modal: true
     focus: true
     width: Math.min(440, (parent?.width ?? 440) - 48)
+    // Never taller than the window: a long content scrolls inside (DialogMessage), the buttons stay.
+    height: Math.min(implicitHeight, (parent?.height ?? implicitHeight + 48) - 48)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     padding: 24
     topPadding: 16

@@ -1,9 +1,11 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Zefa.Core
 
-// An icon-only button: its tooltip text is also its accessible name.
+// An icon-only button: its tooltip text is also its accessible name. Disabled, its icon is greyed as
+// the Material style greys a disabled control, whatever its colour.
 ToolButton {
     id: root
 
@@ -15,7 +17,7 @@ ToolButton {
     display: AbstractButton.IconOnly
     focusPolicy: Qt.TabFocus
     icon.source: "qrc:/qt/qml/Zefa/assets/icons/" + iconName + ".svg"
-    icon.color: iconColor
+    icon.color: enabled ? iconColor : Material.hintTextColor
     icon.width: iconSize
     icon.height: iconSize
 
@@ -23,6 +25,7 @@ ToolButton {
     ToolTip.visible: hovered || visualFocus
     ToolTip.delay: 600
     Accessible.name: tip
-    // Qt 6.4 buttons do nothing on a screen reader's press action unless told.
-    Accessible.onPressAction: KeyboardActivation.press(root)
+    // Qt 6.4 buttons list a screen reader's press action but do nothing on it unless told (see
+    // KeyboardActivation).
+    function accessiblePressAction() { KeyboardActivation.press(root); }
 }

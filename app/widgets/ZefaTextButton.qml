@@ -11,5 +11,5 @@ Button {
     flat: true
     font.capitalization: Font.MixedCase
     Accessible.name: text
-    Accessible.onPressAction: KeyboardActivation.press(root)
+    function accessiblePressAction() { KeyboardActivation.press(root); }
 }

@@ -5,7 +5,7 @@ import Zefa
 import Zefa.Core
 
 // The question before a deletion: "Eliminar" is a filled button unless the caller asks for two text
-// buttons (the administrator accounts); the buttons read as written.
+// buttons (the administrator accounts); the buttons read as written; a long question scrolls.
 TestCase {
     id: testCase
 
@@ -45,6 +45,33 @@ TestCase {
         const eliminar = data.filled ? filled : text;
         compare(eliminar.font.capitalization, Font.MixedCase);
         verify(eliminar.x > cancelar.x);
+
+        const closed = signalSpy.createObject(testCase, { target: dialog, signalName: "closed" });
+        mouseClick(eliminar);
+        closed.wait();
+        compare(dialog.answer, true);
+    }
+
+    // A long question on a short window: the dialog stays inside the window with its buttons in reach,
+    // and the question scrolls (here with the keyboard).
+    function test_long_message_scrolls_inside_the_window() {
+        const long = "Se eliminaran tambien sus orquideas, premios y fotos. ".repeat(80);
+        const dialog = createTemporaryObject(questionComponent, testCase, { message: long });
+        dialog.open();
+        tryCompare(dialog, "opened", true);
+        verify(dialog.height <= testCase.height - 48 + 0.5, "dialog " + dialog.height + " high");
+        const eliminar = findChild(dialog.footer, "eliminarFilled");
+        const bottom = eliminar.mapToItem(null, 0, eliminar.height).y;
+        verify(bottom <= testCase.height, "Eliminar ends at " + bottom);
+
+        const message = dialog.contentItem;
+        compare(message.objectName, "message");
+        verify(message.scrolls);
+        const bar = message.ScrollBar.vertical;
+        compare(bar.position, 0);
+        message.forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_PageDown);
+        verify(bar.position > 0);
 
         const closed = signalSpy.createObject(testCase, { target: dialog, signalName: "closed" });
         mouseClick(eliminar);

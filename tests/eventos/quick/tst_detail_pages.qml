@@ -142,6 +142,20 @@ TestCase {
         tryVerify(() => shown(page, "Eliminar orquídea").length === 1);
     }
 
+    // On a wider window a long owner wraps onto more lines, whole, instead of being cut.
+    function test_orquideaPageWideWrapsALongOwner() {
+        const owner = "Asociación Ecuatoriana de Orquideología, filial de Quito, en nombre de la familia "
+                      + "Rodríguez Villavicencio y de sus herederos, con domicilio en la avenida de los Shyris "
+                      + "y calle Naciones Unidas, edificio Torres del Norte, tercer piso";
+        const page = openOrquidea(1280, { id: 12, genero: "Masdevallia", propietario_nombre: owner }, 0);
+        const label = named(page, "wideOwner");
+        verify(label.visible);
+        compare(label.text, owner);
+        verify(label.lineCount > 1, label.lineCount + " line(s)");
+        verify(!label.truncated);
+        verify(label.height >= label.implicitHeight - 0.5);
+    }
+
     function test_orquideaPageWideWithoutANameShowsAnEmptyTitle() {
         const page = openOrquidea(700, { id: 11 }, 3);
         verify(named(page, "wideHeader").visible);

@@ -160,6 +160,47 @@ TestCase {
         compare(shown(screen, "Subir foto").length, 0);
     }
 
+    // The card or row whose title is `text` (the first item above the title's label that is a card).
+    function card(screen, text) {
+        for (let node = shown(screen, text)[0] ?? null; node !== null; node = node.parent) {
+            if (node instanceof ItemDelegate)
+                return node;
+        }
+        return null;
+    }
+
+    // Space left and right of the card or row whose title is `text`.
+    function insets(screen, text) {
+        const item = card(screen, text);
+        const left = item.mapToItem(screen, 0, 0).x;
+        return [Math.round(left), Math.round(screen.width - left - item.width)];
+    }
+
+    // Cards and rows stand as far from both edges, and 16 at 480, also after the window was wide.
+    function test_cardsStandSymmetricWhenTheWindowNarrows() {
+        const screen = openScreen(1280);
+        const levels = [
+            { title: "2023", open: () => {} },
+            { title: "Expo Otoño", open: () => screen.screenState.selectYear(2023) },
+            { title: "Cattleya trianae", open: () => {
+                    backend.enqueue(200, orquideas);
+                    screen.screenState.openEvento(0);
+                } },
+        ];
+        for (const level of levels) {
+            testCase.width = 1280;
+            level.open();
+            tryVerify(() => card(screen, level.title) !== null, level.title);
+            waitForRendering(screen);
+            const wide = insets(screen, level.title);
+            compare(wide[0], wide[1], level.title + " at 1280");
+            verify(wide[0] >= 24, level.title + " at 1280");
+            testCase.width = 480;
+            waitForRendering(screen);
+            compare(insets(screen, level.title), [16, 16], level.title + " at 480");
+        }
+    }
+
     function test_narrowHeaderStacksTheEntry() {
         const screen = openScreen(480);
         backend.enqueue(200, orquideas);

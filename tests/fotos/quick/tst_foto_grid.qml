@@ -105,6 +105,49 @@ TestCase {
         compare(deletes(), 0);
     }
 
+    // "Cargar mas (n)" stands right under the grid, 12 above the bottom and at least 16 from the sides
+    // (also where the grid is narrower than the button would like).
+    function test_loadMoreMargins_data() {
+        return [
+            { tag: "wide", width: 1100 },
+            { tag: "narrow", width: 150 },
+        ];
+    }
+
+    function test_loadMoreMargins(data) {
+        const { view, grid } = gridWith(30);
+        view.width = data.width;
+        const button = find(view, node => node.objectName === "cargarMas")[0];
+        verify(button);
+        waitForRendering(view);
+        const box = button.mapToItem(view, 0, 0, button.width, button.height);
+        compare(view.height - (box.y + box.height), 12);
+        verify(box.x >= 16, "left " + box.x);
+        verify(view.width - (box.x + box.width) >= 16, "right " + (view.width - box.x - box.width));
+        compare(Math.round(box.x + box.width / 2), Math.round(view.width / 2));
+    }
+
+    // An administrator's bin on a tile: round, 30 across (an icon of 18 with 6 around it), on black at
+    // 54 %, 6 from the tile's top right corner.
+    function test_deleteButtonOnATile() {
+        const { grid } = gridWith(2);
+        verify(backend.login());
+        tryVerify(() => grid.itemAtIndex(0) !== null);
+        const tile = grid.itemAtIndex(0);
+        tryVerify(() => find(tile, node => node.text === "Eliminar foto").length === 1);
+        const bin = find(tile, node => node.text === "Eliminar foto")[0];
+        compare(bin.width, 30);
+        compare(bin.height, 30);
+        compare(bin.x, tile.width - 30 - 6);
+        compare(bin.y, 6);
+        const fill = bin.background.color;
+        compare(fill.r, 0);
+        compare(Math.round(fill.a * 100), 54);
+        const icon = find(bin, node => node.glyph === "delete")[0];
+        compare(icon.size, 18);
+        compare(String(icon.color), "#ffffff");
+    }
+
     function test_emptyText() {
         const { view } = gridWith(0);
         verify(find(view, node => node.text === "Esta orquídea aún no tiene fotos").length === 1);

@@ -47,6 +47,25 @@ TestCase {
     }
 
     Component {
+        id: photoTile
+
+        OrquideaPhotoTile {
+            width: 160
+            height: 160
+            url: ""
+            cacheWidth: 180
+            admin: true
+            accessibleName: "Foto 1 de 3"
+        }
+    }
+
+    Component {
+        id: roundButton
+
+        FotoUploadButton {}
+    }
+
+    Component {
         id: switchRow
 
         ZefaSwitchRow { text: "Usuario activo" }
@@ -77,6 +96,12 @@ TestCase {
         }
     }
 
+    Component {
+        id: spyComponent
+
+        SignalSpy {}
+    }
+
     SignalSpy {
         id: clicks
 
@@ -101,7 +126,9 @@ TestCase {
             { tag: "ZefaTextButton", component: textButton, name: "Cancelar" },
             { tag: "ZefaIconButton", component: iconButton, name: "Editar evento" },
             { tag: "EventosCard", component: card, name: "2024, 3 eventos" },
-            { tag: "SidebarItem", component: railItem, name: "Galería" }
+            { tag: "SidebarItem", component: railItem, name: "Galería" },
+            { tag: "OrquideaPhotoTile", component: photoTile, name: "Foto 1 de 3" },
+            { tag: "FotoUploadButton", component: roundButton, name: "Subir foto" }
         ];
     }
 
@@ -124,8 +151,22 @@ TestCase {
         compare(clicks.count, 3, "Ctrl+Return");
 
         compare(Accessibility.name(button), data.name);
+        // Offered once: a screen reader would otherwise list "Press" twice.
+        compare(Accessibility.pressActions(button), 1);
         verify(Accessibility.press(button));
         tryCompare(clicks, "count", 4);
+    }
+
+    // The bin on a photo tile is a button of its own: one press action, which asks to delete the photo.
+    function test_photo_tile_bin() {
+        const tile = createTemporaryObject(photoTile, testCase);
+        const bin = findChild(tile, "removeFoto");
+        verify(bin);
+        compare(Accessibility.name(bin), "Eliminar foto");
+        compare(Accessibility.pressActions(bin), 1);
+        const removes = createTemporaryObject(spyComponent, testCase, { target: tile, signalName: "remove" });
+        verify(Accessibility.press(bin));
+        tryCompare(removes, "count", 1);
     }
 
     function test_disabled_button_ignores_enter_and_press() {

@@ -50,6 +50,16 @@ public:
                 {QStringLiteral("selected"), bool(state.selected)}};
     }
 
+    /// How many times the item lists the "press" action (a screen reader offers each one).
+    Q_INVOKABLE static int pressActions(QQuickItem *item)
+    {
+        QAccessibleInterface *face = interfaceOf(item);
+        if (face == nullptr || face->actionInterface() == nullptr) {
+            return 0;
+        }
+        return int(face->actionInterface()->actionNames().count(QAccessibleActionInterface::pressAction()));
+    }
+
     /// Runs the "press" action; false when the item offers no actions at all.
     Q_INVOKABLE static bool press(QQuickItem *item)
     {
