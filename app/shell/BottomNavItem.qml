@@ -34,7 +34,7 @@ Item {
     Accessible.role: Accessible.PageTab
     Accessible.name: label
     Accessible.selected: selected
-    Accessible.onPressAction: root.tapped()
+    function accessiblePressAction() { root.tapped(); }
     Keys.onSpacePressed: root.tapped()
     Keys.onReturnPressed: root.tapped()
     Keys.onEnterPressed: root.tapped()

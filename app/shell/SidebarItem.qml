@@ -22,7 +22,7 @@ AbstractButton {
     Accessible.role: Accessible.PageTab
     Accessible.name: label
     Accessible.selected: selected
-    Accessible.onPressAction: KeyboardActivation.press(root)
+    function accessiblePressAction() { KeyboardActivation.press(root); }
 
     QtObject {
         id: _private

@@ -16,10 +16,11 @@
 /// anything but a button (a text field, a list), goes on as before.
 ///
 /// In QML, as a singleton, for the screen reader's press action. A control whose accessible role is a
-/// button (Button, ToolButton, RoundButton, AbstractButton) already lists "Press" by its role; an
+/// button or a tab (Button, ToolButton, RoundButton, AbstractButton, a PageTab) already lists "Press" by
+/// its role; an
 /// `Accessible.onPressAction` handler would list it a second time, so such a control declares
 /// `function accessiblePressAction() { KeyboardActivation.press(root); }`, which Qt calls for a press
-/// nothing else handled. Controls of other roles (list items, tabs, menu items) list no press of their
+/// nothing else handled. Controls of other roles (list items, menu items) list no press of their
 /// own and use `Accessible.onPressAction: KeyboardActivation.press(root)`.
 class KeyboardActivation : public QObject
 {

@@ -55,8 +55,8 @@ TestCase {
     // A long question on a short window: the dialog stays inside the window with its buttons in reach,
     // and the question scrolls (here with the keyboard).
     function test_long_message_scrolls_inside_the_window() {
-        const long = "Se eliminaran tambien sus orquideas, premios y fotos. ".repeat(80);
-        const dialog = createTemporaryObject(questionComponent, testCase, { message: long });
+        const question = "Se eliminaran tambien sus orquideas, premios y fotos. ".repeat(80);
+        const dialog = createTemporaryObject(questionComponent, testCase, { message: question });
         dialog.open();
         tryCompare(dialog, "opened", true);
         verify(dialog.height <= testCase.height - 48 + 0.5, "dialog " + dialog.height + " high");

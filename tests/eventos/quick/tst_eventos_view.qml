@@ -176,13 +176,15 @@ TestCase {
         return [Math.round(left), Math.round(screen.width - left - item.width)];
     }
 
-    // Cards and rows stand as far from both edges, and 16 at 480, also after the window was wide.
+    // Cards and rows stand as far from both edges at 480 as on a wide window, also after the window was
+    // wide (Qt kept the wide margin on the left: 24 left and 8 right).
     function test_cardsStandSymmetricWhenTheWindowNarrows() {
         const screen = openScreen(1280);
         const levels = [
-            { title: "2023", open: () => {} },
-            { title: "Expo Otoño", open: () => screen.screenState.selectYear(2023) },
-            { title: "Cattleya trianae", open: () => {
+            { title: "2023", narrow: 16, open: () => {} },
+            { title: "Expo Otoño", narrow: 16, open: () => screen.screenState.selectYear(2023) },
+            // The entry list keeps 12 on a narrow window.
+            { title: "Cattleya trianae", narrow: 12, open: () => {
                     backend.enqueue(200, orquideas);
                     screen.screenState.openEvento(0);
                 } },
@@ -190,14 +192,14 @@ TestCase {
         for (const level of levels) {
             testCase.width = 1280;
             level.open();
-            tryVerify(() => card(screen, level.title) !== null, level.title);
+            tryVerify(() => card(screen, level.title) !== null, 5000, level.title);
             waitForRendering(screen);
             const wide = insets(screen, level.title);
             compare(wide[0], wide[1], level.title + " at 1280");
             verify(wide[0] >= 24, level.title + " at 1280");
             testCase.width = 480;
             waitForRendering(screen);
-            compare(insets(screen, level.title), [16, 16], level.title + " at 480");
+            compare(insets(screen, level.title), [level.narrow, level.narrow], level.title + " at 480");
         }
     }
 

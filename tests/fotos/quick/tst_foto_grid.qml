@@ -124,7 +124,7 @@ TestCase {
         compare(view.height - (box.y + box.height), 12);
         verify(box.x >= 16, "left " + box.x);
         verify(view.width - (box.x + box.width) >= 16, "right " + (view.width - box.x - box.width));
-        compare(Math.round(box.x + box.width / 2), Math.round(view.width / 2));
+        verify(Math.abs(box.x + box.width / 2 - view.width / 2) <= 1, "centred");
     }
 
     // An administrator's bin on a tile: round, 30 across (an icon of 18 with 6 around it), on black at

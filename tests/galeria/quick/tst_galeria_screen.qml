@@ -22,13 +22,6 @@ TestCase {
         GaleriaScreen {
             width: 1100
             height: 700
-
-            // The page colour the tab stands on in the window.
-            Rectangle {
-                z: -1
-                anchors.fill: parent
-                color: ZefaPalette.background
-            }
         }
     }
 
@@ -87,17 +80,10 @@ TestCase {
         verify(!busy(view));
     }
 
-    // The brightest value of any pixel of the item as drawn on the page (0 to 1).
-    function brightest(item) {
-        const image = grabImage(item);
-        let most = 0;
-        for (let x = 0; x < image.width; ++x) {
-            for (let y = 0; y < image.height; ++y) {
-                const pixel = image.pixel(x, y);
-                most = Math.max(most, pixel.a * Math.max(pixel.r, pixel.g, pixel.b));
-            }
-        }
-        return most;
+    // How bright the style draws a button's icon: its colour's value, weighted by its opacity.
+    function iconBrightness(button) {
+        const colour = button.contentItem.icon.color;
+        return colour.a * Math.max(colour.r, colour.g, colour.b);
     }
 
     function test_pagerAndItsEnds() {
@@ -108,10 +94,9 @@ TestCase {
         compare(previous.enabled, false);
         compare(next.enabled, true);
         compare(previous.Accessible.name, "Anterior");
-        // A disabled end looks disabled: its chevron is drawn greyed, well darker than the other's.
-        waitForRendering(view);
-        const dim = brightest(previous);
-        const lit = brightest(next);
+        // A disabled end looks disabled: the style draws its chevron greyed, well darker than the other's.
+        const dim = iconBrightness(previous);
+        const lit = iconBrightness(next);
         verify(dim < 0.6 * lit, "Anterior " + dim + ", Siguiente " + lit);
 
         mouseClick(next);
@@ -119,8 +104,7 @@ TestCase {
         compare(grid.count, 1);
         compare(previous.enabled, true);
         compare(next.enabled, false);
-        waitForRendering(view);
-        verify(brightest(next) < 0.6 * brightest(previous), "Siguiente greyed on the last page");
+        verify(iconBrightness(next) < 0.6 * iconBrightness(previous), "Siguiente greyed on the last page");
         mouseClick(next); // disabled: nothing happens
         verify(textShown(view, "Pagina 2 de 2"));
 

@@ -96,12 +96,6 @@ TestCase {
         }
     }
 
-    Component {
-        id: spyComponent
-
-        SignalSpy {}
-    }
-
     SignalSpy {
         id: clicks
 
@@ -164,7 +158,8 @@ TestCase {
         verify(bin);
         compare(Accessibility.name(bin), "Eliminar foto");
         compare(Accessibility.pressActions(bin), 1);
-        const removes = createTemporaryObject(spyComponent, testCase, { target: tile, signalName: "remove" });
+        const removes = createTemporaryObject(spyComponent, testCase, { target: tile });
+        removes.signalName = "remove";
         verify(Accessibility.press(bin));
         tryCompare(removes, "count", 1);
     }

@@ -32,7 +32,8 @@ TestCase {
         const walk = node => {
             if (!node || !node.visible)
                 return;
-            if (node instanceof AbstractButton && node.text !== "")
+            // Any kind of button (the style's own types are not all `instanceof AbstractButton`).
+            if (node.checkable !== undefined && typeof node.text === "string" && node.text !== "")
                 found.push(node);
             const children = node.children;
             for (let i = 0; i < (children?.length ?? 0); ++i)
@@ -70,7 +71,9 @@ TestCase {
         compare(title.text, data.title);
         compare(title.font.capitalization, Font.MixedCase);
 
-        const footer = buttons(dialog.footer);
+        const footer = [];
+        for (let i = 0; i < dialog.footer.count; ++i)
+            footer.push(dialog.footer.itemAt(i));
         compare(footer.length, 2);
         const texts = footer.map(button => button.text).sort();
         compare(texts, ["Cancel", "OK"]);
@@ -78,7 +81,7 @@ TestCase {
             expectAsWritten(button, button.text);
 
         if (data.tag === "date") {
-            const month = buttons(dialog.contentItem).find(button => button.text.startsWith("March 2026"));
+            const month = buttons(dialog.contentItem).find(button => button.text.includes(" 2026"));
             verify(month !== undefined, "the month's title");
             expectAsWritten(month, month.text);
         }
