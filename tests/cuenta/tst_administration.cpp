@@ -1,8 +1,8 @@
 #include "support/memory_credential_store.h"
+#include "support/scripted_pages.h"
 #include "support/test_server.h"
 #include "support/test_support.h"
 
-#include "navigation/dialogs.h"
 #include "navigation/navigator.h"
 #include "navigation/notifier.h"
 #include "session/auth_provider.h"
@@ -68,12 +68,8 @@ private:
     TestServer m_server;
     MemoryCredentialStore *m_store = nullptr;
     std::unique_ptr<AuthProvider> m_auth;
-    QVariant m_dialogAnswer;
-    QStringList m_dialogsOpened;
-    QList<QVariantMap> m_dialogProperties;
-    QStringList m_pagesPushed;
-    QMetaObject::Connection m_dialogConnection;
-    QMetaObject::Connection m_pushConnection;
+    /// Every dialog is answered with `dialogAnswer`; every pushed page leaves with no result.
+    ScriptedPages m_pages;
 
     QList<QByteArray> paths() const
     {
@@ -84,6 +80,26 @@ private:
         return result;
     }
 
+    /// The dialogs opened, as "type:message".
+    QStringList dialogsOpened() const
+    {
+        QStringList opened;
+        for (const QVariantMap &dialog : m_pages.dialogs) {
+            opened.append(dialog.value(QStringLiteral("dialog")).toString() + QLatin1Char(':') +
+                          dialog.value(QStringLiteral("message")).toString());
+        }
+        return opened;
+    }
+
+    QStringList pagesPushed() const
+    {
+        QStringList pages;
+        for (const auto &push : m_pages.pushes) {
+            pages.append(push.first);
+        }
+        return pages;
+    }
+
     void logIn()
     {
         m_server.enqueue(ScriptedResponse::json(200, R"({"token":"t0k"})"));
@@ -92,7 +108,11 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_server.start()); }
+    void initTestCase()
+    {
+        QVERIFY(m_server.start());
+        m_pages.install();
+    }
 
     void init()
     {
@@ -103,32 +123,10 @@ private Q_SLOTS:
         m_store = store.get();
         m_auth = std::make_unique<AuthProvider>(std::move(store));
         Notifier::instance()->dismiss();
-        m_dialogsOpened.clear();
-        m_dialogProperties.clear();
-        m_pagesPushed.clear();
-        m_dialogAnswer = QVariant();
-        // Every dialog is answered with m_dialogAnswer; every pushed page leaves with no result.
-        m_dialogConnection =
-            connect(Dialogs::instance(), &Dialogs::openRequested, this,
-                    [this](int request, const QString &name, const QVariantMap &properties) {
-                        m_dialogsOpened.append(name + QLatin1Char(':') +
-                                               properties.value(QStringLiteral("message")).toString());
-                        m_dialogProperties.append(properties);
-                        Dialogs::instance()->dialogClosed(request, m_dialogAnswer);
-                    });
-        m_pushConnection = connect(Navigator::instance(), &Navigator::pushRequested, this,
-                                   [this](int request, const QString &page, const QVariantMap &) {
-                                       m_pagesPushed.append(page);
-                                       Navigator::instance()->pageLeft(request, QVariant());
-                                   });
+        m_pages.clear();
     }
 
-    void cleanup()
-    {
-        disconnect(m_dialogConnection);
-        disconnect(m_pushConnection);
-        m_auth.reset();
-    }
+    void cleanup() { m_auth.reset(); }
 
     // Login ------------------------------------------------------------------------------------------
 
@@ -280,12 +278,12 @@ private Q_SLOTS:
             m_server.enqueue(
                 ScriptedResponse::json(status, status == 200 ? "{}" : R"({"error":"Clave incorrecta"})"));
         }
-        m_dialogAnswer = typed;
+        m_pages.dialogAnswer = typed;
         SettingsScreenState settings;
 
         QCOMPARE(runVoid(settings.manageUsersFlow()), QString());
 
-        QCOMPARE(m_dialogsOpened, QStringList{"MasterPasswordDialog:"});
+        QCOMPARE(dialogsOpened(), QStringList{"MasterPasswordDialog:"});
         if (sent.isEmpty()) {
             QVERIFY(m_server.requests().isEmpty());
         } else {
@@ -294,7 +292,7 @@ private Q_SLOTS:
             QCOMPARE(m_server.requests().first().body, sent);
             QCOMPARE(m_server.requests().first().headers.value("x-auth-token"), QByteArray("t0k"));
         }
-        QCOMPARE(m_pagesPushed, pushed);
+        QCOMPARE(pagesPushed(), pushed);
         QCOMPARE(Notifier::instance()->showing(), !message.isEmpty());
         if (!message.isEmpty()) {
             QCOMPARE(Notifier::instance()->message(), message);
@@ -390,8 +388,8 @@ private Q_SLOTS:
         SettingsScreenState settings;
         settings.showAbout();
         settings.showPrivacy();
-        QTRY_COMPARE(m_dialogsOpened.size(), 2);
-        QCOMPARE(m_dialogsOpened,
+        QTRY_COMPARE(dialogsOpened().size(), 2);
+        QCOMPARE(dialogsOpened(),
                  (QStringList{
                      "MessageDialog:Aplicación oficial para eventos, orquídeas y exposiciones.",
                      "MessageDialog:Esta aplicación no comparte información personal sin consentimiento."}));
@@ -611,16 +609,16 @@ private Q_SLOTS:
             m_server.enqueue(ScriptedResponse::json(200, "{}"));
             m_server.enqueue(ScriptedResponse::json(200, list));
         }
-        m_dialogAnswer = answer;
+        m_pages.dialogAnswer = answer;
 
         QCOMPARE(runVoid(admin.deleteFlow(0)), QString());
         QTRY_VERIFY(!admin.loading());
 
-        QCOMPARE(m_dialogsOpened,
+        QCOMPARE(dialogsOpened(),
                  QStringList{QString::fromUtf8(
                      "ConfirmDialog:¿Eliminar definitivamente a \"Ana \"la jefa\" Pérez\"?")});
         // Two text buttons, "Cancelar" and "Eliminar".
-        QCOMPARE(m_dialogProperties.first().value(QStringLiteral("filledConfirm")), QVariant(false));
+        QCOMPARE(m_pages.dialogs.first().value(QStringLiteral("filledConfirm")), QVariant(false));
         QTRY_COMPARE(paths(), sent);
         if (!sent.isEmpty()) {
             QCOMPARE(m_server.requests().first().body, QByteArray(R"({"id":3})"));

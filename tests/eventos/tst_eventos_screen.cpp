@@ -1,15 +1,13 @@
+#include "support/scripted_pages.h"
 #include "support/test_server.h"
 #include "support/test_support.h"
 
-#include "navigation/dialogs.h"
-#include "navigation/navigator.h"
 #include "navigation/notifier.h"
 #include "eventos/eventos_screen.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -49,11 +47,8 @@ class TestEventosScreen : public QObject
 
 private:
     TestServer m_server;
-    QList<QPair<QString, QVariantMap>> m_pushes;
-    QList<QVariantMap> m_dialogs;
-    bool m_pageResult = false;
-    bool m_dropCacheBeforeAnswer = false;
-    QVariant m_dialogAnswer;
+    /// A page answering "saved" drops the response caches first, as the form's own save would.
+    ScriptedPages m_pages;
 
     QStringList targets() const
     {
@@ -104,25 +99,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_server.start());
-        connect(Navigator::instance(), &Navigator::pushRequested, this,
-                [this](int request, const QString &page, const QVariantMap &properties) {
-                    m_pushes.append({page, properties});
-                    QTimer::singleShot(0, this, [this, request] {
-                        if (m_dropCacheBeforeAnswer) {
-                            Api::invalidateAllDataCaches(); // as the form's own save would
-                        }
-                        Navigator::instance()->pageLeft(request, m_pageResult);
-                    });
-                });
-        connect(Dialogs::instance(), &Dialogs::openRequested, this,
-                [this](int request, const QString &dialog, const QVariantMap &properties) {
-                    QVariantMap record = properties;
-                    record.insert("dialog", dialog);
-                    m_dialogs.append(record);
-                    QTimer::singleShot(0, this, [this, request] {
-                        Dialogs::instance()->dialogClosed(request, m_dialogAnswer);
-                    });
-                });
+        m_pages.install();
     }
 
     void init()
@@ -130,11 +107,7 @@ private Q_SLOTS:
         configureApiFor(m_server, std::chrono::milliseconds(2000));
         Api::clearBearer();
         m_server.clearRequests();
-        m_pushes.clear();
-        m_dialogs.clear();
-        m_pageResult = false;
-        m_dropCacheBeforeAnswer = false;
-        m_dialogAnswer = QVariant();
+        m_pages.clear();
         Notifier::instance()->dismiss();
     }
 
@@ -171,9 +144,10 @@ private Q_SLOTS:
         QVERIFY(fotos->fotos()->get(0).value("url").toString().endsWith("/uploads/orquideas/f0.jpg"));
         QVERIFY(fotos->canUpload());
         fotos->openFoto(0); // the grid's viewer gets the entry's name and id
-        QCOMPARE(m_pushes.last().first, QStringLiteral("OrquideaFotoViewerScreen"));
-        QCOMPARE(m_pushes.last().second.value("title").toString(), QStringLiteral("Cattleya trianae 'Alba'"));
-        QCOMPARE(m_pushes.last().second.value("orquideaId").toLongLong(), 10);
+        QCOMPARE(m_pages.pushes.last().first, QStringLiteral("OrquideaFotoViewerScreen"));
+        QCOMPARE(m_pages.pushes.last().second.value("title").toString(),
+                 QStringLiteral("Cattleya trianae 'Alba'"));
+        QCOMPARE(m_pages.pushes.last().second.value("orquideaId").toLongLong(), 10);
         const QVariantMap header = state->selectedOrquidea();
         QCOMPARE(header.value("ownerLine").toString(), QStringLiteral("Propietario: Ana"));
         QCOMPARE(header.value("pills").toStringList(), QStringList({"Propietario: Ana", "Registro: R-7"}));
@@ -239,11 +213,11 @@ private Q_SLOTS:
         state.openEvento(0);
         QTRY_VERIFY(state.orquideas()->hasValue());
 
-        m_dialogAnswer = true;
+        m_pages.dialogAnswer = true;
         m_server.enqueue({ok("{}"), ok(R"({"items": [{"id": 1, "nombre": "A", "fecha": "2023-03-01"}]})")});
         QCOMPARE(runVoid(state.deleteSelectedEventoFlow()), QString());
-        QCOMPARE(m_dialogs.size(), 1);
-        QCOMPARE(m_dialogs[0].value("dialog").toString(), QStringLiteral("ConfirmDialog"));
+        QCOMPARE(m_pages.dialogs.size(), 1);
+        QCOMPARE(m_pages.dialogs[0].value("dialog").toString(), QStringLiteral("ConfirmDialog"));
         QCOMPARE(state.level(), Level::YearEventos); // until the reload arrives
         QCOMPARE(notice(), QStringLiteral("Evento eliminado"));
         QTRY_COMPARE(state.level(), Level::Years);
@@ -257,13 +231,13 @@ private Q_SLOTS:
         auto state = atEvento();
         QVERIFY(state);
         const qsizetype before = m_server.requests().size();
-        m_dialogAnswer = false;
+        m_pages.dialogAnswer = false;
         QCOMPARE(runVoid(state->deleteSelectedEventoFlow()), QString());
-        m_dialogAnswer = QVariant(); // closed by clicking outside
+        m_pages.dialogAnswer = QVariant(); // closed by clicking outside
         QCOMPARE(runVoid(state->deleteSelectedEventoFlow()), QString());
         QCOMPARE(m_server.requests().size(), before);
 
-        m_dialogAnswer = true;
+        m_pages.dialogAnswer = true;
         m_server.enqueue(
             {ScriptedResponse::json(403, R"({"error":"Prohibido"})"), ScriptedResponse::json(404, "")});
         QCOMPARE(runVoid(state->deleteSelectedEventoFlow()), QString());
@@ -281,18 +255,18 @@ private Q_SLOTS:
         state.selectYear(2022);
         state.openEvento(0);
         QTRY_VERIFY(state.orquideas()->hasValue());
-        m_dialogAnswer = false;
+        m_pages.dialogAnswer = false;
         QCOMPARE(runVoid(state.deleteSelectedEventoFlow()), QString());
-        QCOMPARE(m_dialogs.last().value("title").toString(), QStringLiteral("Eliminar evento"));
-        QCOMPARE(m_dialogs.last().value("message").toString(),
+        QCOMPARE(m_pages.dialogs.last().value("title").toString(), QStringLiteral("Eliminar evento"));
+        QCOMPARE(m_pages.dialogs.last().value("message").toString(),
                  QStringLiteral("Se eliminarán también sus orquídeas, premios y fotos.\n\nEvento #5"));
 
         m_server.enqueue(ok(fotosJson(0)));
         state.openOrquidea(0);
         QTRY_VERIFY(!state.fotos()->loading());
         QCOMPARE(runVoid(state.deleteSelectedOrquideaFlow()), QString());
-        QCOMPARE(m_dialogs.last().value("title").toString(), QStringLiteral("Eliminar orquídea"));
-        QCOMPARE(m_dialogs.last().value("message").toString(),
+        QCOMPARE(m_pages.dialogs.last().value("title").toString(), QStringLiteral("Eliminar orquídea"));
+        QCOMPARE(m_pages.dialogs.last().value("message").toString(),
                  QStringLiteral("Se eliminarán también sus premios y fotos.\n\nOrquídea #9"));
     }
 
@@ -302,14 +276,13 @@ private Q_SLOTS:
         EventosScreenState state;
         QTRY_VERIFY(state.eventos()->hasValue());
         state.selectYear(2023);
-        m_pageResult = false;
+        m_pages.pageResult = false;
         QCOMPARE(runVoid(state.createEventoFlow()), QString());
-        QCOMPARE(m_pushes.last().first, QStringLiteral("EventoFormScreen"));
-        QVERIFY(m_pushes.last().second.isEmpty());
+        QCOMPARE(m_pages.pushes.last().first, QStringLiteral("EventoFormScreen"));
+        QVERIFY(m_pages.pushes.last().second.isEmpty());
         QCOMPARE(state.level(), Level::YearEventos); // no result: nothing changes
 
-        m_pageResult = true;
-        m_dropCacheBeforeAnswer = true;
+        m_pages.pageResult = true;
         m_server.enqueue(ok(eventosJson));
         QCOMPARE(runVoid(state.createEventoFlow()), QString());
         QCOMPARE(state.level(), Level::Years);
@@ -320,12 +293,11 @@ private Q_SLOTS:
     {
         auto state = atEvento();
         QVERIFY(state);
-        m_pageResult = true;
-        m_dropCacheBeforeAnswer = true;
+        m_pages.pageResult = true;
         m_server.enqueue({ok(R"({"items": [{"id": 1, "nombre": "Expo Nueva", "fecha": "2023-04-02"}]})"),
                           ok(orquideasJson)});
         QCOMPARE(runVoid(state->editEventoFlow()), QString());
-        const QVariantMap form = m_pushes.last().second;
+        const QVariantMap form = m_pages.pushes.last().second;
         QCOMPARE(form.value("eventoId").toLongLong(), 1);
         QCOMPARE(form.value("nombre").toString(), QStringLiteral("Expo Otoño"));
         QCOMPARE(form.value("fecha").toString(), QStringLiteral("2023-03-01"));
@@ -343,12 +315,11 @@ private Q_SLOTS:
     {
         auto state = atEvento();
         QVERIFY(state);
-        m_pageResult = true;
-        m_dropCacheBeforeAnswer = true;
+        m_pages.pageResult = true;
         m_server.enqueue(ok(orquideasJson));
         QCOMPARE(runVoid(state->addOrquideaFlow()), QString());
-        QCOMPARE(m_pushes.last().first, QStringLiteral("OrquideaFormStepperScreen"));
-        QCOMPARE(m_pushes.last().second.value("eventoId").toLongLong(), 1);
+        QCOMPARE(m_pages.pushes.last().first, QStringLiteral("OrquideaFormStepperScreen"));
+        QCOMPARE(m_pages.pushes.last().second.value("eventoId").toLongLong(), 1);
         QTRY_COMPARE(m_server.requests().size(), 3);
         QCOMPARE(targets().last(), QStringLiteral("GET orquideas_list_by_event.php?evento_id=1"));
         QTRY_VERIFY(!state->orquideas()->busy()); // landed before the next test resets the cache
@@ -358,20 +329,19 @@ private Q_SLOTS:
     {
         auto state = atOrquidea(2);
         QVERIFY(state);
-        m_pageResult = true;
-        m_dropCacheBeforeAnswer = true;
+        m_pages.pageResult = true;
         m_server.enqueue({ok(R"({"id": 10, "genero": "Cattleya", "premios": []})"),
                           ok(R"({"id": 10, "genero": "Laelia", "numero_registro": "R-8"})"), ok(fotosJson(1)),
                           ok(orquideasJson)});
         QCOMPARE(runVoid(state->editOrquideaFlow()), QString());
-        QCOMPARE(m_pushes.last().first, QStringLiteral("OrquideaFormStepperScreen"));
-        QCOMPARE(m_pushes.last().second.value("orquidea").toMap().value("genero").toString(),
+        QCOMPARE(m_pages.pushes.last().first, QStringLiteral("OrquideaFormStepperScreen"));
+        QCOMPARE(m_pages.pushes.last().second.value("orquidea").toMap().value("genero").toString(),
                  QStringLiteral("Cattleya"));
         QCOMPARE(state->selectedOrquidea().value("displayName").toString(), QStringLiteral("Laelia"));
         QCOMPARE(state->selectedOrquidea().value("pills").toStringList(), QStringList({"Registro: R-8"}));
         QCOMPARE(state->fotos()->totalCount(), 1);
         state->fotos()->openFoto(0); // the viewer gets the new name
-        QCOMPARE(m_pushes.last().second.value("title").toString(), QStringLiteral("Laelia"));
+        QCOMPARE(m_pages.pushes.last().second.value("title").toString(), QStringLiteral("Laelia"));
         QTRY_COMPARE(targets().mid(3),
                      QStringList({"GET orquidea_info.php?id=10", "GET orquidea_info.php?id=10",
                                   "GET orquidea_fotos_list.php?orquidea_id=10",
@@ -383,7 +353,7 @@ private Q_SLOTS:
     {
         auto state = atOrquidea(0);
         QVERIFY(state);
-        m_dialogAnswer = true;
+        m_pages.dialogAnswer = true;
         m_server.enqueue(
             {ScriptedResponse::json(500, R"({"error":"Bloqueada"})"), ScriptedResponse::json(500, "")});
         QCOMPARE(runVoid(state->deleteSelectedOrquideaFlow()), QString());
@@ -405,7 +375,7 @@ private Q_SLOTS:
     {
         auto state = atEvento();
         QVERIFY(state);
-        m_dialogAnswer = true;
+        m_pages.dialogAnswer = true;
         auto deletion = state->deleteSelectedEventoFlow();
         m_server.enqueue(ScriptedResponse{200, {}, "{}", 200, false});
         QTRY_COMPARE(m_server.requests().size(), 3);

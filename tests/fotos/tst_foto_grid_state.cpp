@@ -1,19 +1,17 @@
 // The shared photo grid's state against the scripted test server: paging by rows, the viewer's
 // arguments, the gallery's pages, and the upload and delete flows with their messages.
 
+#include "support/scripted_pages.h"
 #include "support/test_server.h"
 #include "support/test_support.h"
 
 #include "fotos/foto_grid_state.h"
-#include "navigation/dialogs.h"
-#include "navigation/navigator.h"
 #include "navigation/notifier.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -49,9 +47,7 @@ class TestFotoGridState : public QObject
 
 private:
     TestServer m_server;
-    QList<QPair<QString, QVariantMap>> m_pushes;
-    QList<QVariantMap> m_dialogs;
-    QVariant m_dialogAnswer;
+    ScriptedPages m_pages;
 
     QStringList targets() const
     {
@@ -84,20 +80,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_server.start());
-        connect(Navigator::instance(), &Navigator::pushRequested, this,
-                [this](int request, const QString &page, const QVariantMap &properties) {
-                    m_pushes.append({page, properties});
-                    QTimer::singleShot(0, this, [request] { Navigator::instance()->pageLeft(request, {}); });
-                });
-        connect(Dialogs::instance(), &Dialogs::openRequested, this,
-                [this](int request, const QString &dialog, const QVariantMap &properties) {
-                    QVariantMap record = properties;
-                    record.insert("dialog", dialog);
-                    m_dialogs.append(record);
-                    QTimer::singleShot(0, this, [this, request] {
-                        Dialogs::instance()->dialogClosed(request, m_dialogAnswer);
-                    });
-                });
+        m_pages.install();
     }
 
     void init()
@@ -105,9 +88,7 @@ private Q_SLOTS:
         configureApiFor(m_server, std::chrono::milliseconds(2000));
         Api::clearBearer();
         m_server.clearRequests();
-        m_pushes.clear();
-        m_dialogs.clear();
-        m_dialogAnswer = QVariant();
+        m_pages.clear();
         Notifier::instance()->dismiss();
     }
 
@@ -147,14 +128,14 @@ private Q_SLOTS:
         QVERIFY(grid);
         grid->loadMore();
         grid->openFoto(12);
-        QCOMPARE(m_pushes.size(), 1);
-        QCOMPARE(m_pushes[0].first, QStringLiteral("OrquideaFotoViewerScreen"));
-        const QVariantMap viewer = m_pushes[0].second;
+        QCOMPARE(m_pages.pushes.size(), 1);
+        QCOMPARE(m_pages.pushes[0].first, QStringLiteral("OrquideaFotoViewerScreen"));
+        const QVariantMap viewer = m_pages.pushes[0].second;
         QVERIFY(viewer.value("imageUrl").toString().endsWith("/uploads/orquideas/f112.jpg"));
         QCOMPARE(viewer.value("title").toString(), QStringLiteral("Cattleya trianae"));
         QCOMPARE(viewer.value("orquideaId").toLongLong(), 10);
         grid->openFoto(13); // beyond the rows shown
-        QCOMPARE(m_pushes.size(), 1);
+        QCOMPARE(m_pages.pushes.size(), 1);
     }
 
     void allPhotosInPagesWithEachPhotosOwnEntry()
@@ -175,8 +156,8 @@ private Q_SLOTS:
         // Screen readers count the tiles over all the photos, across pages.
         QCOMPARE(grid.tileName(2, grid.totalCount()), QStringLiteral("Foto 3 de 51"));
         grid.openFoto(0);
-        QCOMPARE(m_pushes.last().second.value("title").toString(), QStringLiteral("Oncidium"));
-        QCOMPARE(m_pushes.last().second.value("orquideaId").toLongLong(), 7);
+        QCOMPARE(m_pages.pushes.last().second.value("title").toString(), QStringLiteral("Oncidium"));
+        QCOMPARE(m_pages.pushes.last().second.value("orquideaId").toLongLong(), 7);
 
         grid.goToPage(5); // clamped to the last page
         QCOMPARE(grid.page(), 1);
@@ -184,8 +165,8 @@ private Q_SLOTS:
         QCOMPARE(ids(*grid.fotos()), QList<qint64>({51}));
         QCOMPARE(grid.tileName(0, grid.totalCount()), QStringLiteral("Foto 51 de 51"));
         grid.openFoto(0);
-        QCOMPARE(m_pushes.last().second.value("title").toString(), QString());
-        QVERIFY(!m_pushes.last().second.value("orquideaId").isValid());
+        QCOMPARE(m_pages.pushes.last().second.value("title").toString(), QString());
+        QVERIFY(!m_pages.pushes.last().second.value("orquideaId").isValid());
         grid.goToPage(-1);
         QCOMPARE(grid.page(), 0);
         QCOMPARE(grid.fotos()->count(), 50);
@@ -198,13 +179,13 @@ private Q_SLOTS:
         grid->loadMore();
         QCOMPARE(grid->fotos()->count(), 24);
 
-        m_dialogAnswer = false;
+        m_pages.dialogAnswer = false;
         QCOMPARE(runVoid(grid->deleteFotoFlow(QJsonObject{{"id", 101}})), QString());
-        m_dialogAnswer = QVariant(); // closed by clicking outside
+        m_pages.dialogAnswer = QVariant(); // closed by clicking outside
         QCOMPARE(runVoid(grid->deleteFotoFlow(QJsonObject{{"id", 101}})), QString());
         QCOMPARE(m_server.requests().size(), 1);
 
-        m_dialogAnswer = true;
+        m_pages.dialogAnswer = true;
         QSignalSpy reset(grid->fotos(), &QAbstractItemModel::modelReset);
         QSignalSpy changed(grid->fotos(), &QAbstractItemModel::dataChanged);
         // 101 is gone; the list now starts 100, 102, 103...
@@ -213,8 +194,8 @@ private Q_SLOTS:
         m_server.enqueue({ok("{}"), ok(after)});
         QCOMPARE(runVoid(grid->deleteFotoFlow(QJsonObject{{"id", 101}, {"file_path", "f101.jpg"}})),
                  QString());
-        QCOMPARE(m_dialogs.last().value("title").toString(), QStringLiteral("Eliminar foto"));
-        QCOMPARE(m_dialogs.last().value("message").toString(),
+        QCOMPARE(m_pages.dialogs.last().value("title").toString(), QStringLiteral("Eliminar foto"));
+        QCOMPARE(m_pages.dialogs.last().value("message").toString(),
                  QStringLiteral("Esta foto se eliminará permanentemente."));
         QCOMPARE(m_server.requests()[1].body, QByteArray(R"({"id":101})"));
         QCOMPARE(notice(), QStringLiteral("Foto eliminada"));

@@ -1,10 +1,10 @@
 // The news list's state and the editor's state against the scripted test server: loading, reading,
 // deleting, editing and saving, with the navigator and the dialogs answered by the test.
 
+#include "support/scripted_pages.h"
 #include "support/test_server.h"
 #include "support/test_support.h"
 
-#include "navigation/dialogs.h"
 #include "navigation/navigator.h"
 #include "navigation/notifier.h"
 #include "noticias/noticia_form_screen.h"
@@ -15,7 +15,6 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -51,10 +50,7 @@ class TestNoticiasScreen : public QObject
 
 private:
     TestServer m_server;
-    QList<QPair<QString, QVariantMap>> m_pushes;
-    QList<QVariantMap> m_dialogs;
-    bool m_pageResult = false;
-    QVariant m_dialogAnswer;
+    ScriptedPages m_pages;
 
     QStringList targets() const
     {
@@ -89,20 +85,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_server.start());
-        connect(Navigator::instance(), &Navigator::pushRequested, this,
-                [this](int request, const QString &page, const QVariantMap &properties) {
-                    m_pushes.append({page, properties});
-                    QTimer::singleShot(0, this,
-                                       [this, request] { Navigator::instance()->pageLeft(request, m_pageResult); });
-                });
-        connect(Dialogs::instance(), &Dialogs::openRequested, this,
-                [this](int request, const QString &dialog, const QVariantMap &properties) {
-                    QVariantMap record = properties;
-                    record.insert("dialog", dialog);
-                    m_dialogs.append(record);
-                    QTimer::singleShot(0, this,
-                                       [this, request] { Dialogs::instance()->dialogClosed(request, m_dialogAnswer); });
-                });
+        m_pages.install();
     }
 
     void init()
@@ -110,10 +93,7 @@ private Q_SLOTS:
         configureApiFor(m_server, std::chrono::milliseconds(2000));
         Api::setBearer(QStringLiteral("tok"));
         m_server.clearRequests();
-        m_pushes.clear();
-        m_dialogs.clear();
-        m_pageResult = false;
-        m_dialogAnswer = QVariant();
+        m_pages.clear();
         Notifier::instance()->dismiss();
     }
 
@@ -172,11 +152,11 @@ private Q_SLOTS:
         QSignalSpy opening(state.get(), &NoticiasScreenState::openingChanged);
         state->openDetail(0);
         QVERIFY(state->opening());
-        QTRY_COMPARE(m_dialogs.size(), 1);
+        QTRY_COMPARE(m_pages.dialogs.size(), 1);
         QVERIFY(!state->opening());
         QCOMPARE(opening.size(), 2);
         QCOMPARE(targets().last(), QStringLiteral("GET posts_detail.php?id=2"));
-        const QVariantMap dialog = m_dialogs.first();
+        const QVariantMap dialog = m_pages.dialogs.first();
         QCOMPARE(dialog.value("dialog").toString(), QStringLiteral("NoticiaDetailDialog"));
         QCOMPARE(dialog.value("title").toString(), QStringLiteral("Segunda"));
         QCOMPARE(dialog.value("imagen").toString(), QStringLiteral("https://x.org/a.jpg?a=1&b=2"));
@@ -194,7 +174,7 @@ private Q_SLOTS:
                           ScriptedResponse::json(404, R"({"error": "Noticia no encontrada"})")});
         runVoid(state->openDetailFlow(1));
         QVERIFY(!state->opening());
-        QVERIFY(m_dialogs.isEmpty());
+        QVERIFY(m_pages.dialogs.isEmpty());
         QCOMPARE(notice(), QStringLiteral("Noticia no encontrada"));
         QCOMPARE(state->cards()->count(), 3); // the list is left as it was
     }
@@ -210,8 +190,8 @@ private Q_SLOTS:
         QTest::qWait(50);
         QVERIFY(!state->opening());
         QCOMPARE(targets(), QStringList{"GET posts_list.php"});
-        QVERIFY(m_dialogs.isEmpty());
-        QVERIFY(m_pushes.isEmpty());
+        QVERIFY(m_pages.dialogs.isEmpty());
+        QVERIFY(m_pages.pushes.isEmpty());
     }
 
     // ---- administrator actions --------------------------------------------------------------------------
@@ -228,10 +208,10 @@ private Q_SLOTS:
         QFETCH(QVariant, answer);
         auto state = loaded();
         QVERIFY(state);
-        m_dialogAnswer = answer;
+        m_pages.dialogAnswer = answer;
         QCOMPARE(runVoid(state->deleteNoticiaFlow(2)), QString());
-        QCOMPARE(m_dialogs.size(), 1);
-        const QVariantMap question = m_dialogs.first();
+        QCOMPARE(m_pages.dialogs.size(), 1);
+        const QVariantMap question = m_pages.dialogs.first();
         QCOMPARE(question.value("dialog").toString(), QStringLiteral("ConfirmDialog"));
         QCOMPARE(question.value("title").toString(), QStringLiteral("Eliminar noticia"));
         QCOMPARE(question.value("message").toString(),
@@ -245,7 +225,7 @@ private Q_SLOTS:
     {
         auto state = loaded();
         QVERIFY(state);
-        m_dialogAnswer = true;
+        m_pages.dialogAnswer = true;
         m_server.enqueue({ok(R"({"ok": true})"), ok(R"({"items": []})")});
         runVoid(state->deleteNoticiaFlow(2));
         QTRY_VERIFY(state->empty());
@@ -266,12 +246,13 @@ private Q_SLOTS:
         QVERIFY(state);
         m_server.enqueue(ok(itemJson));
         runVoid(state->editNoticiaFlow(2));
-        QCOMPARE(m_pushes.size(), 1);
-        QCOMPARE(m_pushes.first().first, QStringLiteral("NoticiaFormScreen"));
-        QCOMPARE(QJsonObject::fromVariantMap(m_pushes.first().second.value("noticia").toMap()), fetchedPost());
+        QCOMPARE(m_pages.pushes.size(), 1);
+        QCOMPARE(m_pages.pushes.first().first, QStringLiteral("NoticiaFormScreen"));
+        QCOMPARE(QJsonObject::fromVariantMap(m_pages.pushes.first().second.value("noticia").toMap()),
+                 fetchedPost());
         QCOMPARE(targets(), (QStringList{"GET posts_list.php", "GET posts_detail.php?id=2"}));
 
-        m_pageResult = true;
+        m_pages.pageResult = true;
         Api::invalidateAllDataCaches(); // as the editor's save does
         m_server.enqueue({ok(itemJson), ok(R"({"items": []})")});
         runVoid(state->editNoticiaFlow(2));
@@ -281,7 +262,7 @@ private Q_SLOTS:
         m_server.enqueue({refused("Servidor ocupado"), refused("Servidor ocupado")});
         runVoid(state->editNoticiaFlow(5));
         QCOMPARE(notice(), QStringLiteral("Servidor ocupado"));
-        QCOMPARE(m_pushes.size(), 2);
+        QCOMPARE(m_pages.pushes.size(), 2);
     }
 
     void creatingReloadsOnlyAfterASave()
@@ -289,11 +270,11 @@ private Q_SLOTS:
         auto state = loaded();
         QVERIFY(state);
         runVoid(state->createNoticiaFlow());
-        QCOMPARE(m_pushes.size(), 1);
-        QCOMPARE(m_pushes.first().second, QVariantMap());
+        QCOMPARE(m_pages.pushes.size(), 1);
+        QCOMPARE(m_pages.pushes.first().second, QVariantMap());
         QTest::qWait(20);
         QCOMPARE(targets(), QStringList{"GET posts_list.php"});
-        m_pageResult = true;
+        m_pages.pageResult = true;
         Api::invalidateAllDataCaches();
         m_server.enqueue(ok(R"({"items": []})"));
         runVoid(state->createNoticiaFlow());

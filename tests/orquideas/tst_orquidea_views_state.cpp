@@ -1,13 +1,12 @@
+#include "support/scripted_pages.h"
 #include "support/test_server.h"
 #include "support/test_support.h"
 
-#include "navigation/navigator.h"
 #include "fotos/orquidea_foto_viewer_screen.h"
 #include "orquideas/orquidea_dialog_state.h"
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 /// The states behind the photo viewer and the two entry dialogs.
 class TestOrquideaViewsState : public QObject
@@ -16,14 +15,20 @@ class TestOrquideaViewsState : public QObject
 
 private:
     TestServer m_server;
+    ScriptedPages m_pages;
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_server.start()); }
+    void initTestCase()
+    {
+        QVERIFY(m_server.start());
+        m_pages.install();
+    }
 
     void init()
     {
         configureApiFor(m_server, std::chrono::milliseconds(2000));
         m_server.clearRequests();
+        m_pages.clear();
     }
 
     void viewerShowsOnlyWebImagesAndRetriesWithANewIdentity()
@@ -54,13 +59,6 @@ private Q_SLOTS:
 
         viewer.setOrquideaId(12);
         QVERIFY(viewer.showVerOrquidea());
-        QStringList pages;
-        auto connection =
-            connect(Navigator::instance(), &Navigator::pushRequested, this,
-                    [&pages](int request, const QString &page, const QVariantMap &) {
-                        pages.append(page);
-                        QTimer::singleShot(0, [request] { Navigator::instance()->pageLeft(request, {}); });
-                    });
         m_server.enqueue(
             ScriptedResponse{200, {{"Content-Type", "application/json"}}, R"({"id": 12})", 100, false});
         auto first = viewer.verOrquideaFlow();
@@ -68,15 +66,15 @@ private Q_SLOTS:
         QCOMPARE(runVoid(viewer.verOrquideaFlow()), QString()); // a second press while fetching
         QCOMPARE(runVoid(std::move(first)), QString());
         QCOMPARE(m_server.requests().size(), 1);
-        QCOMPARE(pages, QStringList({"OrquideaDetailScreen"}));
+        QCOMPARE(m_pages.pushes.size(), 1);
+        QCOMPARE(m_pages.pushes[0].first, QStringLiteral("OrquideaDetailScreen"));
         QVERIFY(!viewer.opening());
 
         viewer.setOrquideaId(13);
         m_server.enqueue(ScriptedResponse::json(500, "{}"));
         QCOMPARE(runVoid(viewer.verOrquideaFlow()), QString());
         QVERIFY(!viewer.opening());
-        QCOMPARE(pages.size(), 1);
-        disconnect(connection);
+        QCOMPARE(m_pages.pushes.size(), 1);
     }
 
     void dialogStateLoadsTheRecordAndDerivesItsParts()
