@@ -29,6 +29,11 @@ Q_IMPORT_QML_PLUGIN(ZefaPlugin)
 int main(int argc, char *argv[])
 {
     StartupTrace::mark("main");
+    // File choosers through the desktop portal where one runs (the desktop's own dialog, language and
+    // places); without a portal the theme falls back to Qt's own dialog. A theme the user chose stays.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME")) {
+        qputenv("QT_QPA_PLATFORMTHEME", "xdgdesktopportal");
+    }
     // The platform binding comes first: the credential store below talks to the platform.
     QGuiApplication app(argc, argv);
     StartupTrace::mark("platform");

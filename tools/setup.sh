@@ -11,7 +11,7 @@ packages=(
   qml6-module-qtquick-shapes qml6-module-qtqml-workerscript qml6-module-qt5compat-graphicaleffects
   qml6-module-qttest qml6-module-qt-labs-platform qml6-module-qtqml
   qml6-module-qtcore qml6-module-qt-labs-folderlistmodel
-  qt6-qpa-plugins libqt6svg6 qt6-image-formats-plugins
+  qt6-qpa-plugins libqt6svg6 qt6-image-formats-plugins qt6-xdgdesktopportal-platformtheme
   qcoro-qt6-dev qtkeychain-qt6-dev
   libboost1.81-dev libssl-dev libsqlite3-dev libsodium-dev nlohmann-json3-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev

@@ -22,6 +22,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -103,6 +104,17 @@ public:
     /// Uploads one photo of an entry as multipart form data. Fails with "No autorizado", without
     /// sending, when nobody is logged in.
     static QCoro::Task<> uploadOrquideaFoto(qint64 orquideaId, QByteArray bytes, QString fileName);
+    /// What the caller of an upload holds on to: the key of the logical upload, the same for every
+    /// time it is sent (empty: a fresh one), and the request once it is sent (for its progress, and to
+    /// abort it). The form's boundary is made from the key, so that the same photo sent again with the
+    /// same key is the same request, which the server recognises and stores once.
+    struct UploadControl
+    {
+        QString idempotencyKey;
+        std::function<void(QNetworkReply *)> started;
+    };
+    static QCoro::Task<> uploadOrquideaFoto(qint64 orquideaId, QByteArray bytes, QString fileName,
+                                            UploadControl control);
     static QCoro::Task<> deleteOrquideaFoto(qint64 id);
     static QCoro::Task<> createNoticia(QString titulo, QString bodyHtml, QString publicadoAt);
     static QCoro::Task<> updateNoticia(qint64 id, QString titulo, QString bodyHtml, QString publicadoAt);

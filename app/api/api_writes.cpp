@@ -181,9 +181,11 @@ QByteArray quotedFileName(const QString &fileName)
     return '"' + name + '"';
 }
 
-QHttpMultiPart *uploadForm(qint64 orquideaId, const QByteArray &bytes, const QString &fileName)
+QHttpMultiPart *uploadForm(qint64 orquideaId, const QByteArray &bytes, const QString &fileName,
+                           const QString &key)
 {
     auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    form->setBoundary("zefa-foto-" + key.toLatin1());
     QHttpPart idPart;
     idPart.setRawHeader("Content-Disposition", "form-data; name=\"orquidea_id\"");
     idPart.setBody(QByteArray::number(orquideaId));
@@ -198,12 +200,13 @@ QHttpMultiPart *uploadForm(qint64 orquideaId, const QByteArray &bytes, const QSt
 }
 
 /// The session headers without a Content-Type (the multipart request supplies its own, with its
-/// boundary), and the upload's own idempotency key.
-Api::HeaderMap uploadHeaders()
+/// boundary), and the upload's idempotency key.
+Api::HeaderMap uploadHeaders(const QString &key)
 {
     Api::HeaderMap headers = Api::headers();
     headers.remove(text("Content-Type"));
-    return Api::withIdempotencyKey(headers);
+    headers.insert(text("Idempotency-Key"), key);
+    return headers;
 }
 
 /// The refusal of an upload, with its body read as UTF-8 whatever its headers say.
@@ -217,15 +220,19 @@ HttpResponse asUtf8(const HttpResponse &answer)
     return response;
 }
 
-QCoro::Task<> upload(qint64 orquideaId, QByteArray bytes, QString fileName)
+QCoro::Task<> upload(qint64 orquideaId, QByteArray bytes, QString fileName, Api::UploadControl control)
 {
     if (!Api::authHeader()) {
         throw FriendlyException(text("No autorizado"));
     }
-    QHttpMultiPart *form = uploadForm(orquideaId, bytes, fileName);
+    const QString key = control.idempotencyKey.isEmpty() ? Api::newIdempotencyKey() : control.idempotencyKey;
+    QHttpMultiPart *form = uploadForm(orquideaId, bytes, fileName, key);
     QNetworkReply *reply =
-        Api::network().post(Api::request(Api::u(text("orquidea_upload_foto.php")), uploadHeaders()), form);
+        Api::network().post(Api::request(Api::u(text("orquidea_upload_foto.php")), uploadHeaders(key)), form);
     form->setParent(reply);
+    if (control.started) {
+        control.started(reply);
+    }
     const HttpResponse response = co_await Api::awaitReply(reply, Api::TimeLimit::UntilStatus);
     // The body of a 200 is not looked at: the photo is stored, whatever the server wrote after it.
     if (response.status != 200) {
@@ -275,7 +282,13 @@ QCoro::Task<> Api::deleteOrquidea(qint64 id)
 
 QCoro::Task<> Api::uploadOrquideaFoto(qint64 orquideaId, QByteArray bytes, QString fileName)
 {
-    return guard(upload(orquideaId, std::move(bytes), std::move(fileName)));
+    return guard(upload(orquideaId, std::move(bytes), std::move(fileName), {}));
+}
+
+QCoro::Task<> Api::uploadOrquideaFoto(qint64 orquideaId, QByteArray bytes, QString fileName,
+                                      UploadControl control)
+{
+    return guard(upload(orquideaId, std::move(bytes), std::move(fileName), std::move(control)));
 }
 
 QCoro::Task<> Api::deleteOrquideaFoto(qint64 id)

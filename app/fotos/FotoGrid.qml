@@ -9,8 +9,10 @@ import Zefa.Core
 // The application's photo grid, bound to a FotoGridState: a progress indicator on the first load, the
 // empty text, or square tiles (columns by the width, decoded at the tile's physical width) with
 // "Cargar mas (n)" or the pager under them. An administrator gets a delete button on each tile and, when
-// the state allows uploads, the floating camera button (placed in `buttonHost`) with its file chooser.
-// The screen that shows it sets the measures that differ between screens.
+// the state allows uploads, the floating camera button (placed in `buttonHost`) with the desktop's file
+// chooser (several files at once), files and folders dropped on the grid, Ctrl+V for the clipboard's
+// image, and the entry's upload queue under the grid. The screen that shows it sets the measures that
+// differ between screens.
 Item {
     id: root
 
@@ -29,6 +31,8 @@ Item {
     property Item buttonHost: root
 
     readonly property bool admin: AuthProvider.isAdmin && gridState.editable
+    /// Photos can be added here now: where the camera button shows.
+    readonly property bool canAdd: visible && AuthProvider.isAdmin && gridState.canUpload
 
     /// Brings the grid back to its first row (nothing while the grid is not shown).
     function scrollToTop() {
@@ -80,7 +84,7 @@ Item {
 
     ColumnLayout {
         width: geometry.gridWidth
-        height: parent.height
+        height: parent.height - (uploadList.visible ? uploadList.height + 8 : 0)
         anchors.horizontalCenter: parent.horizontalCenter
         visible: !root.gridState.loading && root.gridState.totalCount > 0
         spacing: 0
@@ -183,23 +187,64 @@ Item {
         }
     }
 
+    FotoUploadList {
+        id: uploadList
+
+        objectName: "uploadList"
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 8
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.max(0, geometry.gridWidth - 2 * geometry.margin)
+        queue: root.gridState.uploads
+        visible: root.admin && queue !== null && queue.count > 0
+    }
+
+    // Files and folders dragged from the file manager.
+    DropArea {
+        id: dropArea
+
+        objectName: "fotoDropArea"
+        anchors.fill: parent
+        enabled: root.canAdd
+        onEntered: drag => drag.accepted = drag.hasUrls
+        onDropped: drop => {
+            if (drop.hasUrls) {
+                root.gridState.subirFotos(drop.urls);
+                drop.accept(Qt.CopyAction);
+            }
+        }
+    }
+
+    FotoDropHint {
+        anchors.fill: parent
+        shown: dropArea.containsDrag
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Paste]
+        enabled: root.canAdd
+        onActivated: root.gridState.pegarImagen()
+    }
+
     FotoUploadButton {
         parent: root.buttonHost
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
-        anchors.bottomMargin: 16 + Notifier.occupiedHeight
+        anchors.bottomMargin: 16 + Notifier.occupiedHeight + (uploadList.visible ? uploadList.height + 8 : 0)
         // Placed outside the grid: it follows the grid's own visibility explicitly.
-        visible: root.visible && AuthProvider.isAdmin && root.gridState.canUpload
-        busy: root.gridState.uploading
+        visible: root.canAdd
+        text: "Subir fotos"
         onClicked: fileDialog.open()
     }
 
+    // The desktop's own chooser (through the desktop portal where one runs), else Qt's.
     FileDialog {
         id: fileDialog
 
-        title: "Elegir foto"
-        nameFilters: ["Imágenes (*.jpg *.jpeg *.png *.webp *.gif *.bmp *.heic)", "Todos los archivos (*)"]
-        onAccepted: root.gridState.subirFoto(selectedFile)
+        title: "Elegir fotos"
+        fileMode: FileDialog.OpenFiles
+        nameFilters: ["Imágenes (*.jpg *.jpeg *.png *.webp *.gif *.bmp *.tif *.tiff *.heic)", "Todos los archivos (*)"]
+        onAccepted: root.gridState.subirFotos(selectedFiles)
     }
 }

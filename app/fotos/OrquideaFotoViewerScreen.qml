@@ -1,12 +1,16 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
+import QtCore
 import Zefa
 import Zefa.Core
 
 // One photo on black, fitted whole, zoomable (pinch, wheel: 1× to 5×) and pannable; a double tap zooms
 // to 2.6× around the tapped point and back; a single tap hides and shows the top bar and the
 // "Ver orquidea" button. The full image comes through the engine's network access (bounded disk cache).
+// "Guardar foto" (Ctrl+S) writes the photo as the server serves it to a file chosen in the desktop's
+// file chooser.
 Page {
     id: root
 
@@ -60,10 +64,23 @@ Page {
             onClicked: Navigator.requestBack(root)
         }
 
+        ZefaIconButton {
+            id: save
+
+            anchors.right: parent.right
+            anchors.rightMargin: 4
+            y: 4
+            iconName: "download"
+            iconColor: "white"
+            tip: "Guardar foto"
+            enabled: !viewerState.saving && viewerState.imageSource.toString() !== ""
+            onClicked: saveDialog.open()
+        }
+
         LoopMarqueeText {
             anchors.left: back.right
-            anchors.right: parent.right
-            anchors.rightMargin: 16
+            anchors.right: save.left
+            anchors.rightMargin: 8
             anchors.verticalCenter: back.verticalCenter
             height: 22
             text: root.title
@@ -131,5 +148,22 @@ Page {
                 font.pixelSize: 15
             }
         }
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Save]
+        enabled: save.enabled
+        onActivated: saveDialog.open()
+    }
+
+    FileDialog {
+        id: saveDialog
+
+        title: "Guardar foto"
+        fileMode: FileDialog.SaveFile
+        currentFolder: StandardPaths.writableLocation(StandardPaths.PicturesLocation)
+        selectedFile: currentFolder + "/" + viewerState.suggestedFileName
+        nameFilters: ["Imágenes (*.jpg *.jpeg *.png *.webp *.gif)", "Todos los archivos (*)"]
+        onAccepted: viewerState.guardarFoto(selectedFile)
     }
 }

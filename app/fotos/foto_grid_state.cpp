@@ -8,12 +8,16 @@
 #include "records/json_text.h"
 #include "records/orquidea_record.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QClipboard>
+#include <QColor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 #include <QPointer>
 
 #include <cmath>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -44,6 +48,8 @@ QJsonObject rowOf(const QJsonObject &foto)
 FotoGridState::FotoGridState(QObject *parent)
     : QObject(parent), m_rows({QByteArrayLiteral("id"), QByteArrayLiteral("url")}, this)
 {
+    m_reloadTimer.setSingleShot(true);
+    connect(&m_reloadTimer, &QTimer::timeout, this, [this] { reloadAfterUpload(); });
 }
 
 void FotoGridState::setEditable(bool editable)
@@ -98,6 +104,8 @@ void FotoGridState::setSource(Source source, std::optional<qint64> orquideaId)
     m_page = 0;
     m_loading = source != Source::None;
     m_rows.clear();
+    m_reloadTimer.stop();
+    followUploads();
     Q_EMIT sourceChanged();
     Q_EMIT fotosChanged();
 }
@@ -266,18 +274,87 @@ void FotoGridState::deleteFoto(int row)
     }
 }
 
-void FotoGridState::subirFoto(const QUrl &file)
+void FotoGridState::subirFotos(const QList<QUrl> &files)
 {
-    if (file.isEmpty() || !canUpload()) {
+    if (canUpload() && m_uploads && !files.isEmpty()) {
+        m_uploads->addUrls(files);
+    }
+}
+
+void FotoGridState::pegarImagen()
+{
+    if (!canUpload() || !m_uploads) {
         return;
     }
-    QFile input(file.isLocalFile() ? file.toLocalFile() : file.toString());
-    if (!input.open(QIODevice::ReadOnly)) {
-        Notifier::show(this, QStringLiteral("Error al subir foto: no se pudo leer el archivo ") +
-                                 QFileInfo(input).fileName());
-        return;
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    if (mime && mime->hasUrls()) {
+        subirFotos(mime->urls());
+    } else if (mime && mime->hasImage()) {
+        m_uploads->addImage(qvariant_cast<QImage>(mime->imageData()));
+    } else {
+        Notifier::show(this, QString::fromUtf8("El portapapeles no contiene una imagen"));
     }
-    subirFotoFlow(input.readAll(), QFileInfo(input).fileName());
+}
+
+void FotoGridState::followUploads()
+{
+    if (m_uploads) {
+        disconnect(m_uploads, nullptr, this, nullptr);
+    }
+    m_uploads = m_source == Source::Entry && m_orquideaId ? FotoUploadQueue::forOrquidea(*m_orquideaId) : nullptr;
+    if (m_uploads) {
+        // Uploads that end close together are seen in one reload.
+        connect(m_uploads, &FotoUploadQueue::fotoSubida, this, [this] {
+            m_reloadRetries = 0;
+            m_reloadTimer.start(400);
+        });
+        connect(m_uploads, &FotoUploadQueue::drained, this, &FotoGridState::uploadsDrained);
+    }
+}
+
+void FotoGridState::uploadsDrained(int subidas, int fallidas)
+{
+    if (fallidas == 0) {
+        Notifier::show(this,
+                       subidas == 1 ? QString::fromUtf8("Foto subida") : QString::fromUtf8("%1 fotos subidas").arg(subidas),
+                       QColor::fromRgba(Notifier::successColor));
+    } else if (subidas == 0) {
+        Notifier::show(this, fallidas == 1 ? QString::fromUtf8("No se pudo subir 1 foto")
+                                           : QString::fromUtf8("No se pudieron subir %1 fotos").arg(fallidas));
+    } else {
+        Notifier::show(this, QString::fromUtf8("%1 fotos subidas, %2 con error").arg(subidas).arg(fallidas));
+    }
+}
+
+QCoro::Task<> FotoGridState::reloadAfterUpload()
+{
+    if (m_source != Source::Entry) {
+        co_return;
+    }
+    const quint64 serial = ++m_loadSerial;
+    QPointer<FotoGridState> self(this);
+    try {
+        const QJsonArray fotos = co_await fetch();
+        if (self && serial == m_loadSerial) {
+            setFotos(fotos);
+        }
+    } catch (...) {
+        // The photo is stored: the grid keeps what it shows, and looks again a little later.
+        if (self && serial == m_loadSerial && ++m_reloadRetries <= maxReloadRetries) {
+            m_reloadTimer.start(m_reloadRetryDelay);
+        }
+    }
+}
+
+void FotoGridState::removeFoto(qint64 fotoId)
+{
+    QJsonArray rest;
+    for (const QJsonValue &foto : std::as_const(m_all)) {
+        if (wholeNumber(foto.toObject().value(QLatin1String("id"))) != fotoId) {
+            rest.append(foto);
+        }
+    }
+    setFotos(rest);
 }
 
 QCoro::Task<> FotoGridState::deleteFotoFlow(QJsonObject foto)
@@ -296,54 +373,31 @@ QCoro::Task<> FotoGridState::deleteFotoFlow(QJsonObject foto)
     const quint64 serial = m_loadSerial;
     try {
         co_await Api::deleteOrquideaFoto(*fotoId);
-        if (!self) {
-            co_return;
-        }
-        const QJsonArray fotos = co_await fetch();
-        if (!self) {
-            co_return;
-        }
-        if (serial == m_loadSerial) {
-            setFotos(fotos);
-        }
-        Notifier::show(this, QString::fromUtf8("Foto eliminada"));
     } catch (const FriendlyException &e) {
         if (self) {
             Notifier::show(this, QString::fromUtf8("Error al eliminar foto: ") + e.message());
         }
-    }
-}
-
-QCoro::Task<> FotoGridState::subirFotoFlow(QByteArray bytes, QString fileName)
-{
-    if (!canUpload() || m_uploading) {
         co_return;
     }
-    const qint64 orquideaId = *m_orquideaId;
-    const quint64 serial = m_loadSerial;
-    setUploading(true);
-    QPointer<FotoGridState> self(this);
+    if (!self) {
+        co_return;
+    }
+    // The photo is deleted whatever the reload says: when the list cannot be read again, the grid
+    // drops the tile itself.
+    std::optional<QJsonArray> fotos;
     try {
-        co_await Api::uploadOrquideaFoto(orquideaId, bytes, fileName);
-        if (!self) {
-            co_return;
-        }
-        const QJsonArray fotos = co_await Api::getFotosOrquidea(orquideaId);
-        if (self && serial == m_loadSerial) {
-            setFotos(fotos);
-        }
-    } catch (const FriendlyException &e) {
-        if (self) {
-            Notifier::show(this, QString::fromUtf8("Error al subir foto: ") + e.message());
+        fotos = co_await fetch();
+    } catch (...) {
+    }
+    if (!self) {
+        co_return;
+    }
+    if (serial == m_loadSerial) {
+        if (fotos) {
+            setFotos(*fotos);
+        } else {
+            removeFoto(*fotoId);
         }
     }
-    if (self) {
-        setUploading(false);
-    }
-}
-
-void FotoGridState::setUploading(bool uploading)
-{
-    m_uploading = uploading;
-    Q_EMIT uploadingChanged();
+    Notifier::show(this, QString::fromUtf8("Foto eliminada"));
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "fotos/foto_upload_queue.h"
 #include "models/json_list_model.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -22,11 +25,15 @@
 ///   own entry names and "orquidea_id" go to the viewer), `clear()` when nothing is selected;
 /// - when to reload: `reload()` (or the awaitable `reloadFlow()`) after the owner changed something the
 ///   photos depend on; uploads and deletions made here reload by themselves. A reload keeps the shown
-///   tiles until the new list arrives, then shows its first page; tiles that stay keep their delegates;
+///   tiles until the new list arrives, then shows its first page; tiles that stay keep their delegates.
+///   A reload after a stored upload that fails keeps the grid and is tried again a little later; a
+///   deletion whose reload fails takes the photo out of the grid itself (the photo is gone either way);
 /// - whether it offers the administrator's upload and delete controls (`editable`; the view shows them
 ///   only while the session is an administrator's), and the paging: `LoadMore` ("Cargar mas (n)",
 ///   12 at a time) or `Pages` (the gallery's pager, 50 to a page), with `pageSize`.
-/// A failed load shows no photos and reports nothing; a failed upload or deletion shows its message.
+/// A failed load shows no photos and reports nothing; a failed deletion shows its message. Uploads go
+/// through the entry's `FotoUploadQueue` (`uploads`), whose rows tell each file's outcome; when the
+/// queue has nothing more to do, the grid says how it went.
 class FotoGridState : public QObject
 {
     Q_OBJECT
@@ -46,9 +53,10 @@ class FotoGridState : public QObject
     Q_PROPERTY(int page READ page NOTIFY fotosChanged)
     Q_PROPERTY(int pageCount READ pageCount NOTIFY fotosChanged)
     Q_PROPERTY(QString pageLabel READ pageLabel NOTIFY fotosChanged)
-    Q_PROPERTY(bool uploading READ uploading NOTIFY uploadingChanged)
     /// Upload is possible now: editable, and one entry's photos are shown.
     Q_PROPERTY(bool canUpload READ canUpload NOTIFY sourceChanged)
+    /// The upload queue of the entry shown (null for every photo, or none).
+    Q_PROPERTY(FotoUploadQueue *uploads READ uploads NOTIFY sourceChanged)
 
 public:
     enum class Paging { LoadMore, Pages };
@@ -69,7 +77,7 @@ public:
     [[nodiscard]] int page() const { return m_page; }
     [[nodiscard]] int pageCount() const;
     [[nodiscard]] QString pageLabel() const;
-    [[nodiscard]] bool uploading() const { return m_uploading; }
+    [[nodiscard]] FotoUploadQueue *uploads() const { return m_uploads; }
     [[nodiscard]] bool canUpload() const { return m_editable && m_source == Source::Entry && m_orquideaId; }
 
     /// Shows the photos of one entry (none when `orquideaId` is unknown), loading them at once.
@@ -90,8 +98,12 @@ public:
     /// `totalCount`, passed so that a view's binding follows it.
     Q_INVOKABLE QString tileName(int row, int total) const;
     Q_INVOKABLE void deleteFoto(int row);
-    /// Uploads the chosen file (a local file address); an empty address means nothing was chosen.
-    Q_INVOKABLE void subirFoto(const QUrl &file);
+    /// Puts the chosen or dropped files (local addresses; folders by their images) in the upload queue.
+    Q_INVOKABLE void subirFotos(const QList<QUrl> &files);
+    /// Ctrl+V: the clipboard's files, or its image, go to the upload queue.
+    Q_INVOKABLE void pegarImagen();
+    /// How long a failed reload after an upload waits before it is tried again.
+    void setReloadRetryDelay(std::chrono::milliseconds delay) { m_reloadRetryDelay = delay; }
 
     // The same, awaitable ------------------------------------------------------------------------------
     /// Loads the current photos; yields false when the load failed (the grid then shows none).
@@ -99,13 +111,11 @@ public:
     /// The same, failing with the load's FriendlyException (for "Recargar datos", which reports it).
     QCoro::Task<> reloadOrFail();
     QCoro::Task<> deleteFotoFlow(QJsonObject foto);
-    QCoro::Task<> subirFotoFlow(QByteArray bytes, QString fileName);
 
 Q_SIGNALS:
     void editableChanged();
     void pagingChanged();
     void fotosChanged();
-    void uploadingChanged();
     void sourceChanged();
     /// `goToPage` showed another page (the view brings the grid back to its first row).
     void pageShown();
@@ -117,7 +127,10 @@ private:
     [[nodiscard]] QCoro::Task<QJsonArray> fetch() const;
     void setFotos(const QJsonArray &fotos);
     void showRows(qsizetype from, qsizetype to);
-    void setUploading(bool uploading);
+    void followUploads();
+    void uploadsDrained(int subidas, int fallidas);
+    QCoro::Task<> reloadAfterUpload();
+    void removeFoto(qint64 fotoId);
     [[nodiscard]] qsizetype firstShown() const;
     [[nodiscard]] QVariantMap viewerProperties(const QJsonObject &foto) const;
 
@@ -133,7 +146,14 @@ private:
     qsizetype m_visible = 0;
     int m_page = 0;
     bool m_loading = false;
-    bool m_uploading = false;
+    QPointer<FotoUploadQueue> m_uploads;
+    /// Gathers the uploads that end close together into one reload, and waits before a failed one is
+    /// tried again.
+    QTimer m_reloadTimer;
+    std::chrono::milliseconds m_reloadRetryDelay{5000};
+    /// A reload after uploads that keeps failing is left to the next visit after this many tries.
+    static constexpr int maxReloadRetries = 3;
+    int m_reloadRetries = 0;
     /// Grows with every change of source and every load started: only the newest load lands.
     quint64 m_loadSerial = 0;
 };

@@ -1,9 +1,12 @@
 #include "orquidea_foto_viewer_screen.h"
 
 #include "api/api.h"
+#include "fotos/foto_guardado.h"
 #include "images/image_decoding.h"
 #include "navigation/navigator.h"
+#include "navigation/notifier.h"
 
+#include <QColor>
 #include <QPointer>
 
 #include <algorithm>
@@ -97,5 +100,39 @@ QCoro::Task<> OrquideaFotoViewerScreenState::verOrquideaFlow()
     }
     if (self) {
         setOpening(false);
+    }
+}
+
+QString OrquideaFotoViewerScreenState::suggestedFileName() const
+{
+    return FotoGuardado::suggestedName(QUrl(m_imageUrl));
+}
+
+void OrquideaFotoViewerScreenState::guardarFoto(const QUrl &destino)
+{
+    guardarFotoFlow(destino);
+}
+
+QCoro::Task<> OrquideaFotoViewerScreenState::guardarFotoFlow(QUrl destino)
+{
+    const QUrl source = imageSource();
+    if (m_saving || !destino.isLocalFile() || source.isEmpty()) {
+        co_return;
+    }
+    m_saving = true;
+    Q_EMIT savingChanged();
+    QPointer<OrquideaFotoViewerScreenState> self(this);
+    QString message = QString::fromUtf8("Foto guardada");
+    QColor color = QColor::fromRgba(Notifier::successColor);
+    try {
+        co_await FotoGuardado::guardar(source, destino.toLocalFile());
+    } catch (const FriendlyException &e) {
+        message = QString::fromUtf8("Error al guardar foto: ") + e.message();
+        color = QColor();
+    }
+    if (self) {
+        m_saving = false;
+        Q_EMIT savingChanged();
+        Notifier::show(this, message, color);
     }
 }

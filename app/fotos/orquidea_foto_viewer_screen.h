@@ -31,6 +31,10 @@ class OrquideaFotoViewerScreenState : public QObject
     /// The box a full photo is decoded into (the image view's sourceSize): a photo keeps its own size
     /// when it fits, and is shrunk to fit when it does not; it is never decoded larger than it is.
     Q_PROPERTY(QSize decodeBox READ decodeBox CONSTANT)
+    /// "Guardar foto" runs: the photo is fetched and written.
+    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    /// The name the save dialog proposes: the photo's own file name.
+    Q_PROPERTY(QString suggestedFileName READ suggestedFileName NOTIFY imageChanged)
 
 public:
     using QObject::QObject;
@@ -53,18 +57,25 @@ public:
     [[nodiscard]] bool chromeVisible() const { return m_chromeVisible; }
     [[nodiscard]] bool opening() const { return m_opening; }
     [[nodiscard]] int retry() const { return m_retry; }
+    [[nodiscard]] bool saving() const { return m_saving; }
+    [[nodiscard]] QString suggestedFileName() const;
 
     Q_INVOKABLE void toggleChrome();
     Q_INVOKABLE void retryImage();
     Q_INVOKABLE void verOrquidea();
     /// The same, awaitable (tests).
     QCoro::Task<> verOrquideaFlow();
+    /// "Guardar foto": the photo's bytes as the server serves them, written to `destino` (a local file
+    /// address chosen in the file chooser); says "Foto guardada" or why not.
+    Q_INVOKABLE void guardarFoto(const QUrl &destino);
+    QCoro::Task<> guardarFotoFlow(QUrl destino);
 
 Q_SIGNALS:
     void imageChanged();
     void orquideaIdChanged();
     void chromeVisibleChanged();
     void openingChanged();
+    void savingChanged();
 
 private:
     void setOpening(bool opening);
@@ -74,4 +85,5 @@ private:
     bool m_chromeVisible = true;
     bool m_opening = false;
     int m_retry = 0;
+    bool m_saving = false;
 };

@@ -61,12 +61,35 @@ Page {
             }
 
             FotoGrid {
+                id: fotoGrid
+
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 gridState: detailState.fotos
                 narrowSpacing: 8
                 buttonHost: body
             }
+        }
+
+        // Photos dropped anywhere on the page go to the entry, as on its grid.
+        DropArea {
+            id: pageDrop
+
+            anchors.fill: parent
+            enabled: fotoGrid.canAdd
+            onEntered: drag => drag.accepted = drag.hasUrls
+            onDropped: drop => {
+                if (drop.hasUrls) {
+                    detailState.fotos.subirFotos(drop.urls);
+                    drop.accept(Qt.CopyAction);
+                }
+            }
+        }
+
+        FotoDropHint {
+            anchors.fill: parent
+            anchors.margins: 8
+            shown: pageDrop.containsDrag
         }
     }
 }

@@ -10,7 +10,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -211,47 +211,67 @@ private Q_SLOTS:
         QCOMPARE(grid->totalCount(), 29);
     }
 
-    void uploadingAPhoto()
+    void uploadsThroughTheEntrysQueueAndAStoredPhotoIsASuccessWhateverTheReload()
     {
         auto grid = entryGrid(1);
         QVERIFY(grid);
-        // Logged out: refused by the client without sending, and said so.
-        QCOMPARE(runVoid(grid->subirFotoFlow("jpegbytes", "flor.jpg")), QString());
-        QCOMPARE(notice(), QStringLiteral("Error al subir foto: No autorizado"));
-        QVERIFY(!grid->uploading());
-        QCOMPARE(m_server.requests().size(), 1);
-
+        QVERIFY(grid->uploads());
+        QCOMPARE(grid->uploads(), FotoUploadQueue::forOrquidea(10));
+        grid->setReloadRetryDelay(std::chrono::milliseconds(300));
         Api::setBearer(QStringLiteral("tok"));
-        QSignalSpy busy(grid.get(), &FotoGridState::uploadingChanged);
-        m_server.enqueue({ok("{}"), ok(fotosJson(2))});
-        QTemporaryFile file(QDir::tempPath() + QStringLiteral("/flor-XXXXXX.jpg"));
-        QVERIFY(file.open());
-        file.write("jpegbytes");
-        file.close();
-        grid->subirFoto(QUrl::fromLocalFile(file.fileName()));
-        QVERIFY(grid->uploading());
-        QTRY_COMPARE(busy.size(), 2);
-        QVERIFY(!grid->uploading());
-        QCOMPARE(grid->totalCount(), 2);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("flor.png"));
+        QImage image(30, 20, QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QVERIFY(image.save(path));
+        // Stored; the list read right after fails; the one a little later shows the new photo.
+        m_server.enqueue({ok("{}"), ScriptedResponse::json(500, R"({"error":"fallo"})"), ok(fotosJson(2))});
+        grid->subirFotos({QUrl::fromLocalFile(path)});
+        FotoUploadQueue *queue = grid->uploads();
+        QTRY_COMPARE(queue->count(), 1);
+        QTRY_COMPARE(notice(), QStringLiteral("Foto subida"));
+        QCOMPARE(queue->estado(0), FotoUploadQueue::Estado::Subida);
+        QTRY_COMPARE(grid->totalCount(), 2);
+        QCOMPARE(targets(), QStringList({"GET orquidea_fotos_list.php?orquidea_id=10", "POST orquidea_upload_foto.php",
+                                         "GET orquidea_fotos_list.php?orquidea_id=10",
+                                         "GET orquidea_fotos_list.php?orquidea_id=10"}));
         const RecordedRequest upload = m_server.requests()[1];
-        QCOMPARE(upload.target, QByteArray("/api/orquidea_upload_foto.php"));
-        QVERIFY(upload.body.contains("filename=\"" + QFileInfo(file.fileName()).fileName().toUtf8() + "\""));
-        QVERIFY(upload.body.contains("jpegbytes"));
-        QCOMPARE(targets().last(), QStringLiteral("GET orquidea_fotos_list.php?orquidea_id=10"));
+        QVERIFY(upload.body.contains("filename=\"flor.jpg\""));
+        QVERIFY(upload.body.contains("\xFF\xD8\xFF"));
 
-        m_server.enqueue(ScriptedResponse::json(500, R"({"error":"Archivo muy grande"})"));
-        QCOMPARE(runVoid(grid->subirFotoFlow("x", "x.jpg")), QString());
-        QCOMPARE(notice(), QStringLiteral("Error al subir foto: Archivo muy grande"));
-        QVERIFY(!grid->uploading());
+        // Another grid showing the same entry (the page opened again; its list comes from the cache)
+        // sees the same rows.
+        FotoGridState again;
+        again.setEditable(true);
+        again.showEntry(10, QString());
+        QCOMPARE(again.uploads(), queue);
+        QCOMPARE(again.uploads()->count(), 1);
+        queue->clearFinished();
+        QCOMPARE(queue->count(), 0);
+        QTRY_VERIFY(!again.loading());
 
-        grid->subirFoto(QUrl::fromLocalFile(QStringLiteral("/nonexistent/dir/foto.jpg")));
-        QCOMPARE(notice(), QStringLiteral("Error al subir foto: no se pudo leer el archivo foto.jpg"));
+        // Nothing for a viewer only, nor for every photo.
         const qsizetype sent = m_server.requests().size();
-        grid->subirFoto(QUrl()); // nothing chosen
         grid->setEditable(false);
-        grid->subirFoto(QUrl::fromLocalFile(file.fileName()));
-        QVERIFY(!grid->uploading());
+        grid->subirFotos({QUrl::fromLocalFile(path)});
+        QCOMPARE(queue->count(), 0);
+        FotoGridState all;
+        QCOMPARE(all.uploads(), nullptr);
         QCOMPARE(m_server.requests().size(), sent);
+    }
+
+    void aDeletedPhotoWhoseReloadFailsLeavesTheGrid()
+    {
+        auto grid = entryGrid(3);
+        QVERIFY(grid);
+        Api::setBearer(QStringLiteral("tok"));
+        m_pages.dialogAnswer = true;
+        m_server.enqueue({ok("{}"), ScriptedResponse::json(500, R"({"error":"fallo"})")});
+        QCOMPARE(runVoid(grid->deleteFotoFlow(QJsonObject{{"id", 101}})), QString());
+        QCOMPARE(notice(), QStringLiteral("Foto eliminada"));
+        QCOMPARE(ids(*grid->fotos()), QList<qint64>({100, 102}));
+        QCOMPARE(grid->totalCount(), 2);
     }
 
     void clearingDropsTheLoadInFlight()
