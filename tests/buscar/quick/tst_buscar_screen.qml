@@ -75,8 +75,8 @@ TestCase {
 
     function test_typingSearchesAndShowsTheRows() {
         const view = screen();
-        backend.enqueueJson(200, '{"items": []}');
-        backend.enqueueJson(200, '{"items": [' +
+        backend.enqueue(200, '{"items": []}');
+        backend.enqueue(200, '{"items": [' +
                             '{"tipo": "evento", "id": 1, "titulo": "Expo Quito", "subtitulo": "2024-05-01 · Quito"},' +
                             '{"tipo": "orquidea", "id": 2, "titulo": "<b>Vanda</b>", "subtitulo": "Propietario"}]}', 300);
         type(view, "v");
@@ -98,7 +98,7 @@ TestCase {
 
     function test_aFailureShowsItsText() {
         const view = screen();
-        backend.enqueueFailure();
+        backend.enqueue(500, '{"error": "Fallo"}');
         type(view, "x");
         tryVerify(() => textShown(view, "Fallo"));
         verify(!busy(view));
@@ -106,7 +106,7 @@ TestCase {
 
     function test_resetAndFocus() {
         const view = screen();
-        backend.enqueueJson(200, '{"items": []}');
+        backend.enqueue(200, '{"items": []}');
         type(view, "o");
         tryCompare(backend, "requestCount", 1); // nothing left in flight for the next test
         verify(field(view).activeFocus);
@@ -120,7 +120,7 @@ TestCase {
 
     function test_clickingARowOpensIt() {
         const view = screen();
-        backend.enqueueJson(200, '{"items": [{"tipo": "evento", "id": 4, "titulo": "Expo", "subtitulo": "Loja"}]}');
+        backend.enqueue(200, '{"items": [{"tipo": "evento", "id": 4, "titulo": "Expo", "subtitulo": "Loja"}]}');
         type(view, "e");
         tryVerify(() => textShown(view, "Expo"));
         const row = find(view, node => node.titulo === "Expo")[0];

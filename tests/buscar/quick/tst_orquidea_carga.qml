@@ -46,7 +46,7 @@ TestCase {
 
     function test_becomesTheEntrysDetailPage() {
         backend.reset();
-        backend.enqueueJson(200, '{"id": 9, "genero": "Vanda", "especie": "coerulea", "premios": []}', 300);
+        backend.enqueue(200, '{"id": 9, "genero": "Vanda", "especie": "coerulea", "premios": []}', 300);
         const page = createTemporaryObject(pageComponent, testCase);
         verify(busy(page));
         tryVerify(() => find(page, node => node.orquidea?.id === 9 && node !== page).length === 1, 3000);
@@ -55,7 +55,7 @@ TestCase {
 
     function test_aFailureShowsItsTextAndAWayBack() {
         backend.reset();
-        backend.enqueueJson(404, '{"error": "Orquídea no encontrada"}');
+        backend.enqueue(404, '{"error": "Orquídea no encontrada"}');
         const page = createTemporaryObject(pageComponent, testCase);
         tryVerify(() => find(page, node => node.text === "Orquídea no encontrada").length === 1);
         verify(!busy(page));

@@ -27,12 +27,12 @@ TestCase {
 
     function test_theLayoutsCallsReachBothTabs() {
         backend.reset();
-        backend.enqueueJson(200, '{"items": []}'); // the exhibitions of the Eventos tab, built at once
+        backend.enqueue(200, '{"items": []}'); // the exhibitions of the Eventos tab, built at once
         const layout = createTemporaryObject(layoutComponent, testCase);
         const state = layout.layoutState;
         tryCompare(backend, "requestCount", 1);
 
-        backend.enqueueJson(200, '{"items": [{"id": 1, "file_path": "https://127.0.0.1:9/a.jpg"}]}');
+        backend.enqueue(200, '{"items": [{"id": 1, "file_path": "https://127.0.0.1:9/a.jpg"}]}');
         state.tabSelected(1);
         tryVerify(() => state.galeria !== null && state.galeria.loaded);
         compare(backend.requestCount, 2);
@@ -47,7 +47,7 @@ TestCase {
         const field = findChild(layout, "searchField");
         verify(field !== null);
         tryVerify(() => field.activeFocus);
-        backend.enqueueJson(200, '{"items": []}');
+        backend.enqueue(200, '{"items": []}');
         keyClick("a");
         compare(field.text, "a");
         state.tabSelected(3);

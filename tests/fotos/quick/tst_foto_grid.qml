@@ -45,7 +45,7 @@ TestCase {
     function gridWith(photos) {
         backend.reset();
         const view = createTemporaryObject(gridComponent, testCase);
-        backend.enqueueFotos(photos);
+        backend.enqueueFotos(photos, 100);
         backend.showEntry(view.gridState, 10);
         tryVerify(() => !view.gridState.loading);
         const grid = find(view, node => node.objectName === "photoGrid")[0] ?? null;

@@ -56,7 +56,7 @@ TestCase {
     function galleryWith(photos) {
         backend.reset();
         const view = createTemporaryObject(screenComponent, testCase);
-        backend.enqueueFotos(photos);
+        backend.enqueueFotos(photos, 1, { genero: "Oncidium", orquidea_id: 7 });
         view.screenState.ensureLoaded();
         tryVerify(() => view.screenState.loaded);
         const grid = find(view, node => node.objectName === "photoGrid")[0];
@@ -132,7 +132,7 @@ TestCase {
     function test_aFailedLoadShowsTheEmptyText() {
         backend.reset();
         const view = createTemporaryObject(screenComponent, testCase);
-        backend.enqueueFailure();
+        backend.enqueue(500, '{"error": "Fallo"}');
         view.screenState.ensureLoaded();
         tryVerify(() => textShown(view, "No hay imágenes en la galería"));
         verify(!busy(view));

@@ -23,6 +23,7 @@ TestCase {
 
     function init() {
         backend.reset();
+        verify(backend.login()); // the form's writes carry the administrator's token
         Notifier.dismiss();
     }
 

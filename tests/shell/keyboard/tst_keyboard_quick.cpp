@@ -3,17 +3,11 @@
 // the names and roles a screen reader is given. The QML side reads the accessibility interfaces through
 // `Accessibility` (what an assistive technology sees).
 
-#include "widgets/keyboard_activation.h"
-#include "widgets/zefa_style.h"
+#include "support/quick_test_setup.h"
 
 #include <QAccessible>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QtQml/qqmlextensionplugin.h>
-#include <QtQuickTest/quicktest.h>
-
-Q_IMPORT_QML_PLUGIN(ZefaPlugin)
-Q_IMPORT_QML_PLUGIN(Zefa_CorePlugin)
 
 /// The accessibility interface of an item, as a screen reader reaches it.
 class AccessibilityProbe : public QObject
@@ -78,22 +72,16 @@ private:
     }
 };
 
-class Setup : public QObject
+namespace {
+
+class KeyboardSetup : public QuickTestSetup
 {
-    Q_OBJECT
+protected:
+    // As when a screen reader is running: controls then fill in their accessible properties.
+    void prepareApplication() override { QAccessible::setActive(true); }
 
-public Q_SLOTS:
-    void applicationAvailable()
+    void prepareEngine(QQmlEngine & /*engine*/) override
     {
-        ZefaStyle::apply();
-        KeyboardActivation::install();
-        // As when a screen reader is running: controls then fill in their accessible properties.
-        QAccessible::setActive(true);
-    }
-
-    void qmlEngineAvailable(QQmlEngine *engine)
-    {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         qmlRegisterSingletonType<AccessibilityProbe>(
             "ZefaTest", 1, 0, "Accessibility", [](QQmlEngine *, QJSEngine *) -> QObject * {
                 return new AccessibilityProbe;
@@ -101,6 +89,8 @@ public Q_SLOTS:
     }
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(tst_keyboard_quick, Setup)
+} // namespace
+
+ZEFA_QUICK_TEST_MAIN(tst_keyboard_quick, KeyboardSetup)
 
 #include "tst_keyboard_quick.moc"

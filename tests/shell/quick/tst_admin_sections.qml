@@ -23,11 +23,11 @@ TestCase {
     }
 
     function cleanup() {
-        session.logout();
+        backend.logout();
     }
 
     function test_sections_follow_login_and_logout() {
-        session.logout();
+        backend.logout();
         const page = createTemporaryObject(settingsComponent, testCase);
         const administration = findChild(page, "administracion");
         const login = findChild(page, "loginEntry");
@@ -39,7 +39,7 @@ TestCase {
         verify(!logout.visible);
         compare(status.text, "Modo visitante");
 
-        verify(session.login());
+        verify(backend.login());
         tryCompare(administration, "visible", true);
         verify(!login.visible);
         verify(logout.visible);
@@ -51,7 +51,7 @@ TestCase {
         verify(administration.y > cuenta.y);
         verify(administration.y < general.y);
 
-        session.logout();
+        backend.logout();
         tryCompare(administration, "visible", false);
         verify(login.visible);
         compare(status.text, "Modo visitante");

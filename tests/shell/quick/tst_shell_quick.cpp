@@ -1,32 +1,21 @@
 // Qt Quick tests of the application shell's views: breakpoints, administrator-only sections and the
-// marquee texts. The QML side reaches the session through `session` and drives animations and timers
-// with `AnimationClock`.
+// marquee texts. The QML side reaches the session through `backend` (support/scripted_backend.h), opens
+// pages, dialogs and sheets through `services`, and drives animations and timers with `AnimationClock`.
 
-#include "support/memory_credential_store.h"
-#include "support/test_server.h"
-#include "support/test_support.h"
+#include "support/quick_test_setup.h"
 
-#include "api/api.h"
 #include "navigation/bottom_sheet.h"
 #include "navigation/dialogs.h"
 #include "navigation/navigator.h"
-#include "session/auth_provider.h"
-#include "widgets/zefa_style.h"
 #include "cuenta/admin_user_form.h"
 #include "shell/tab_hooks.h"
 
 #include <QAbstractAnimation>
-#include <QNetworkAccessManager>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QQmlEngine>
-#include <QtQml/qqmlextensionplugin.h>
-#include <QtQuickTest/quicktest.h>
-
-Q_IMPORT_QML_PLUGIN(ZefaPlugin)
-Q_IMPORT_QML_PLUGIN(Zefa_CorePlugin)
 
 namespace {
 
@@ -124,40 +113,6 @@ private:
     QStringList m_calls;
 };
 
-/// The session, logged in and out against the scripted test server.
-class Session : public QObject
-{
-    Q_OBJECT
-
-public:
-    Session() : m_auth(std::make_unique<MemoryCredentialStore>()) {}
-
-    bool start()
-    {
-        if (!m_server.start()) {
-            return false;
-        }
-        configureApiFor(m_server);
-        return true;
-    }
-
-    Q_INVOKABLE bool login()
-    {
-        m_server.enqueue(ScriptedResponse::json(200, R"({"token":"tok"})"));
-        run(m_auth.login(QStringLiteral("a@b.c"), QStringLiteral("pw")));
-        return m_auth.isAdmin();
-    }
-
-    Q_INVOKABLE void logout()
-    {
-        runVoid(m_auth.logout().then([](bool) {}));
-    }
-
-private:
-    TestServer m_server;
-    AuthProvider m_auth;
-};
-
 /// Opens pages, dialogs and sheets the way a screen state does, and keeps what they answered.
 class ServiceProbe : public QObject
 {
@@ -229,42 +184,29 @@ private:
     std::unique_ptr<AdminUserFormState> m_form;
 };
 
-class Setup : public QObject
+namespace {
+
+class ShellSetup : public QuickTestSetup
 {
-    Q_OBJECT
+protected:
+    void prepareApplication() override { m_services = std::make_unique<ServiceProbe>(); }
 
-public Q_SLOTS:
-    // Under the application's own style, so that style-dependent faults show here too.
-    void applicationAvailable() { ZefaStyle::apply(); }
-
-    // Connections close while the application object exists (see qmlEngineAvailable).
-    void cleanupTestCase()
+    void prepareEngine(QQmlEngine &engine) override
     {
-        m_session.reset();
-        delete &Api::network();
-    }
-
-    void qmlEngineAvailable(QQmlEngine *engine)
-    {
-        // Called once per QML test file, each with a new engine.
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        if (!m_session) {
-            // Made here, not with this object: that is before the application object exists, and
-            // Qt's TLS layer then warns "QObject::connect(QObject, Unknown): invalid nullptr parameter".
-            m_session = std::make_unique<Session>();
-            QVERIFY(m_session->start());
-        }
-        engine->rootContext()->setContextProperty(QStringLiteral("session"), m_session.get());
-        engine->rootContext()->setContextProperty(QStringLiteral("services"), &m_services);
+        engine.rootContext()->setContextProperty(QStringLiteral("services"), m_services.get());
         qmlRegisterType<AnimationClock>("ZefaTest", 1, 0, "AnimationClock");
         qmlRegisterType<FakeTabScreen>("ZefaTest", 1, 0, "FakeTabScreen");
     }
 
+    void cleanUp() override { m_services.reset(); }
+
 private:
-    std::unique_ptr<Session> m_session;
-    ServiceProbe m_services;
+    // Made with the application object (see QuickTestSetup), like the backend.
+    std::unique_ptr<ServiceProbe> m_services;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(tst_shell_quick, Setup)
+} // namespace
+
+ZEFA_QUICK_TEST_MAIN(tst_shell_quick, ShellSetup)
 
 #include "tst_shell_quick.moc"
