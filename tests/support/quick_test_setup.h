@@ -52,10 +52,10 @@ private:
 
 /// The main of a Qt Quick test program `name` whose QML files are in QUICK_TEST_SOURCE_DIR, set up by
 /// `SetupClass` (QuickTestSetup or a class derived from it).
-#define ZEFA_QUICK_TEST_MAIN(name, SetupClass)                                                             \
-    int main(int argc, char **argv)                                                                        \
-    {                                                                                                      \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                         \
-        SetupClass setup;                                                                                  \
-        return setup.exec(argc, argv, #name, QUICK_TEST_SOURCE_DIR);                                       \
+#define ZEFA_QUICK_TEST_MAIN(name, SetupClass)                                                               \
+    int main(int argc, char **argv)                                                                          \
+    {                                                                                                        \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        SetupClass setup;                                                                                    \
+        return setup.exec(argc, argv, #name, QUICK_TEST_SOURCE_DIR);                                         \
     }

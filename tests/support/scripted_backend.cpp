@@ -12,8 +12,7 @@
 
 ScriptedBackend::ScriptedBackend(QObject *parent)
     : QObject(parent), m_auth(std::make_unique<MemoryCredentialStore>())
-{
-}
+{}
 
 ScriptedBackend::~ScriptedBackend() = default;
 

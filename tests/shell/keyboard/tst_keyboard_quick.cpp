@@ -83,9 +83,8 @@ protected:
     void prepareEngine(QQmlEngine & /*engine*/) override
     {
         qmlRegisterSingletonType<AccessibilityProbe>(
-            "ZefaTest", 1, 0, "Accessibility", [](QQmlEngine *, QJSEngine *) -> QObject * {
-                return new AccessibilityProbe;
-            });
+            "ZefaTest", 1, 0, "Accessibility",
+            [](QQmlEngine *, QJSEngine *) -> QObject * { return new AccessibilityProbe; });
     }
 };
 
