@@ -1,4 +1,5 @@
 #include "deployment.h"
+#include "documentos/export_command.h"
 #include "images/image_loading.h"
 #include "session/keychain_credential_store.h"
 #include "session/auth_provider.h"
@@ -28,6 +29,18 @@ Q_IMPORT_QML_PLUGIN(ZefaPlugin)
 
 int main(int argc, char *argv[])
 {
+    if (ExportCommand::pedido(argc, argv)) {
+        // The command line writes documents without a window, also where there is no display.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        QGuiApplication app(argc, argv);
+        QGuiApplication::setApplicationName(QStringLiteral("zefa"));
+        QGuiApplication::setOrganizationName(QStringLiteral("zefa"));
+        const int status = ExportCommand::ejecutar(QGuiApplication::arguments(), deploymentApiConfig());
+        delete &Api::network();
+        return status;
+    }
     StartupTrace::mark("main");
     // File choosers through the desktop portal where one runs (the desktop's own dialog, language and
     // places); without a portal the theme falls back to Qt's own dialog. A theme the user chose stays.

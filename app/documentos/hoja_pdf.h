@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
+#include <QPointF>
+#include <QRectF>
 #include <QPageLayout>
 #include <QString>
 

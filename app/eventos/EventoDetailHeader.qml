@@ -30,10 +30,19 @@ Pane {
         Row {
             Layout.alignment: Qt.AlignRight
             Layout.bottomMargin: 2
-            visible: AuthProvider.isAdmin
             spacing: 2
 
             ZefaIconButton {
+                iconName: "description"
+                iconColor: ZefaPalette.secondary
+                iconSize: root.narrow ? 20 : 24
+                padding: root.narrow ? 4 : 8
+                tip: "Documentos"
+                onClicked: Navigator.open("DocumentosScreen", { eventoId: root.screenState.eventoId })
+            }
+
+            ZefaIconButton {
+                visible: AuthProvider.isAdmin
                 iconName: "edit"
                 iconColor: ZefaPalette.accent
                 iconSize: root.narrow ? 20 : 24
@@ -43,6 +52,7 @@ Pane {
             }
 
             ZefaIconButton {
+                visible: AuthProvider.isAdmin
                 iconName: "delete"
                 iconColor: ZefaPalette.error
                 iconSize: root.narrow ? 20 : 24

@@ -70,6 +70,13 @@ Item {
                 }
 
                 ZefaIconButton {
+                    iconName: "description"
+                    iconColor: ZefaPalette.secondary
+                    tip: "Documentos"
+                    onClicked: Navigator.open("DocumentosScreen", { eventoId: root.screenState.selectedEvento.id })
+                }
+
+                ZefaIconButton {
                     visible: AuthProvider.isAdmin
                     iconName: "edit"
                     iconColor: ZefaPalette.accent

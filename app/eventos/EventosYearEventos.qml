@@ -37,6 +37,11 @@ ColumnLayout {
             font.weight: Font.Bold
             Accessible.role: Accessible.Heading
         }
+
+        ZefaTextButton {
+            text: "Estadísticas"
+            onClicked: Navigator.open("DocumentosScreen", { anio: root.screenState.selectedYear })
+        }
     }
 
     InsetListView {

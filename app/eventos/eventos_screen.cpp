@@ -103,6 +103,7 @@ QVariantMap EventosScreenState::selectedEvento() const
 {
     QVariantMap item;
     if (m_selectedEvento) {
+        item.insert(QStringLiteral("id"), EventosRules::idOf(*m_selectedEvento).value_or(0));
         item.insert(QStringLiteral("nombre"), textOf(*m_selectedEvento, "nombre"));
         item.insert(QStringLiteral("headerLine"), EventosRules::eventoHeaderLine(*m_selectedEvento));
     }

@@ -1,0 +1,166 @@
+// Benchmark of the Documentos page (not a test: run it by hand against a filled server, see
+// tools/bench/fill_exposicion.py):
+//
+//     bench_documentos BASE_URL CA_PEM EVENTO_ID OUT_DIR
+//
+// Opens the page in a window, reads every entry (once to warm the server, then measured with an empty
+// client cache), writes all six documents through the page's state and waits for the statistics.
+// Prints the reads' time, the documents' time, the longest gap of the user-interface thread's event
+// loop, and the resident memory at idle and at its peak.
+
+#include "api/api.h"
+#include "documentos/documentos_screen.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSslCertificate>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Zefa_CorePlugin)
+Q_IMPORT_QML_PLUGIN(ZefaPlugin)
+
+namespace {
+
+long statusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field)) {
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').front().toLong();
+        }
+    }
+    return -1;
+}
+
+/// The longest time the event loop went without running a 4 ms timer, while watching.
+class StallWatch
+{
+public:
+    StallWatch()
+    {
+        m_clock.start();
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const double now = double(m_clock.nsecsElapsed()) / 1e6;
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+        m_timer.start(4);
+    }
+    void reset()
+    {
+        m_last = double(m_clock.nsecsElapsed()) / 1e6;
+        m_longest = 0;
+    }
+    [[nodiscard]] double longest() const { return m_longest; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    double m_last = 0;
+    double m_longest = 0;
+};
+
+DocumentosScreenState *openPage(QQmlEngine &engine, QQuickWindow &window, int eventoId)
+{
+    QQmlComponent component(&engine);
+    component.setData(QByteArrayLiteral("import Zefa\nDocumentosScreen {}"), QUrl());
+    auto *page = qobject_cast<QQuickItem *>(component.createWithInitialProperties({{"eventoId", eventoId}}));
+    if (!page) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    page->setParentItem(window.contentItem());
+    page->setSize(window.size());
+    return page->property("screenState").value<DocumentosScreenState *>();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: bench_documentos BASE_URL CA_PEM EVENTO_ID OUT_DIR\n");
+        return 2;
+    }
+    QTemporaryDir prefs;
+    const auto configure = [&] {
+        ApiConfig config;
+        config.baseUrl = QUrl(QString::fromLocal8Bit(argv[1]));
+        config.extraCaCertificates = QSslCertificate::fromPath(QString::fromLocal8Bit(argv[2]));
+        config.preferencesFile = prefs.filePath(QStringLiteral("prefs.sqlite"));
+        Api::configure(config);
+    };
+    const int eventoId = QString::fromLocal8Bit(argv[3]).toInt();
+    const QString outDir = QString::fromLocal8Bit(argv[4]);
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQuickWindow window;
+    window.resize(1280, 800);
+    window.show();
+    StallWatch stalls;
+    configure();
+
+    // Warm the server (and the process's code paths) with one reading, then measure with an empty cache.
+    {
+        DocumentosScreenState *warm = openPage(engine, window, eventoId);
+        if (!warm) {
+            return 1;
+        }
+        QTest::qWaitFor([warm] { return warm->lectura()->estado() != LecturaInscripciones::Estado::Leyendo; }, 120000);
+        delete warm->parent();
+    }
+    QTest::qWait(1000);
+    configure();
+    const long idleKb = statusKb("VmRSS:");
+
+    QElapsedTimer clock;
+    clock.start();
+    stalls.reset();
+    DocumentosScreenState *state = openPage(engine, window, eventoId);
+    if (!state) {
+        return 1;
+    }
+    QTest::qWaitFor([state] { return state->lectura()->estado() != LecturaInscripciones::Estado::Leyendo; }, 120000);
+    const qint64 readsMs = clock.elapsed();
+    const double readsStall = stalls.longest();
+    if (state->lectura()->estado() != LecturaInscripciones::Estado::Lista) {
+        std::fprintf(stderr, "%s\n", qPrintable(state->lectura()->error()));
+        return 1;
+    }
+    QTest::qWaitFor([state] { return state->estadisticasListas(); }, 60000);
+    const qint64 statsMs = clock.elapsed();
+
+    clock.restart();
+    stalls.reset();
+    for (const QVariant &item : state->documentos()) {
+        const QString clave = item.toMap().value(QStringLiteral("clave")).toString();
+        QElapsedTimer one;
+        one.start();
+        state->guardar(clave, QUrl::fromLocalFile(outDir + QLatin1Char('/') + state->nombrePropuesto(clave)));
+        QTest::qWaitFor([state] { return !state->escribiendo(); }, 120000);
+        std::printf("  %-18s %6lld ms  %s\n", qPrintable(clave), one.elapsed(), qPrintable(state->mensaje()));
+    }
+    const qint64 documentsMs = clock.elapsed();
+    const long peakKb = statusKb("VmHWM:");
+    std::printf("entries %d\nreads %lld ms (statistics ready at %lld ms)\ndocuments %lld ms\n"
+                "longest event-loop gap: reads %.1f ms, documents %.1f ms\n"
+                "memory idle %ld kB, peak %ld kB, ratio %.2f\n",
+                state->lectura()->total(), readsMs, statsMs, documentsMs, readsStall, stalls.longest(), idleKb,
+                peakKb, double(peakKb) / double(idleKb));
+    return 0;
+}
