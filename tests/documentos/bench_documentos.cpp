@@ -121,7 +121,10 @@ int main(int argc, char *argv[])
         if (!warm) {
             return 1;
         }
-        QTest::qWaitFor([warm] { return warm->lectura()->estado() != LecturaInscripciones::Estado::Leyendo; }, 120000);
+        if (!QTest::qWaitFor([warm] { return warm->lectura()->estado() != LecturaInscripciones::Estado::Leyendo; }, 120000)) {
+            std::fprintf(stderr, "timed out\n");
+            return 1;
+        }
         delete warm->parent();
     }
     QTest::qWait(1000);
@@ -135,14 +138,20 @@ int main(int argc, char *argv[])
     if (!state) {
         return 1;
     }
-    QTest::qWaitFor([state] { return state->lectura()->estado() != LecturaInscripciones::Estado::Leyendo; }, 120000);
+    if (!QTest::qWaitFor([state] { return state->lectura()->estado() != LecturaInscripciones::Estado::Leyendo; }, 120000)) {
+        std::fprintf(stderr, "timed out\n");
+        return 1;
+    }
     const qint64 readsMs = clock.elapsed();
     const double readsStall = stalls.longest();
     if (state->lectura()->estado() != LecturaInscripciones::Estado::Lista) {
         std::fprintf(stderr, "%s\n", qPrintable(state->lectura()->error()));
         return 1;
     }
-    QTest::qWaitFor([state] { return state->estadisticasListas(); }, 60000);
+    if (!QTest::qWaitFor([state] { return state->estadisticasListas(); }, 60000)) {
+        std::fprintf(stderr, "timed out\n");
+        return 1;
+    }
     const qint64 statsMs = clock.elapsed();
 
     clock.restart();
@@ -152,7 +161,10 @@ int main(int argc, char *argv[])
         QElapsedTimer one;
         one.start();
         state->guardar(clave, QUrl::fromLocalFile(outDir + QLatin1Char('/') + state->nombrePropuesto(clave)));
-        QTest::qWaitFor([state] { return !state->escribiendo(); }, 120000);
+        if (!QTest::qWaitFor([state] { return !state->escribiendo(); }, 120000)) {
+            std::fprintf(stderr, "timed out\n");
+            return 1;
+        }
         std::printf("  %-18s %6lld ms  %s\n", qPrintable(clave), one.elapsed(), qPrintable(state->mensaje()));
     }
     const qint64 documentsMs = clock.elapsed();

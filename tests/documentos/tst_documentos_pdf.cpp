@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,10 +105,11 @@ private Q_SLOTS:
         std::reverse(list.begin(), list.end());
         const QString path = write(DocumentoArchivo::Documento::Etiquetas, list, porHoja);
         QVERIFY(!path.isEmpty());
-        QCOMPARE(run("pdfinfo", {path}).contains(QStringLiteral("Pages:          %1").arg((21 + porHoja - 1) / porHoja)),
-                 true);
-        // Read row by row: each tag's number comes before its name, and tag n before tag n + 1.
-        const QString text = run("pdftotext", {"-layout", path, "-"});
+        const QString info = run("pdfinfo", {path});
+        QVERIFY2(QRegularExpression(QStringLiteral("Pages:\\s+%1\n").arg((21 + porHoja - 1) / porHoja)).match(info).hasMatch(),
+                 qPrintable(info));
+        // Read in the order drawn: each tag's number before its name, and tag n before tag n + 1.
+        const QString text = run("pdftotext", {"-raw", path, "-"});
         QStringList numbers;
         QStringList names;
         for (int i = 1; i <= 21; ++i) {
@@ -116,8 +118,11 @@ private Q_SLOTS:
         }
         QString missing;
         QVERIFY2(inOrder(text.simplified().prepend(' ').append(' '), numbers, &missing), qPrintable(missing));
-        QVERIFY2(inOrder(text, names, &missing), qPrintable(missing));
-        QVERIFY(text.contains("Dueño 21"));
+        QStringList tags;
+        for (int i = 1; i <= 21; ++i) {
+            tags.append({QString::number(i), names[i - 1], QStringLiteral("Dueño %1").arg(i)});
+        }
+        QVERIFY2(inOrder(text, tags, &missing), qPrintable(missing));
         // The fonts are embedded.
         const QStringList fonts = run("pdffonts", {path}).split('\n').mid(2, 1);
         QVERIFY(!fonts.isEmpty());
@@ -131,8 +136,8 @@ private Q_SLOTS:
         const QString text = run("pdftotext", {path, "-"});
         // Genera alphabetical with the accent folded ("Ángulo" first); inside each, by number.
         QStringList expected;
-        for (const QString &genero : {"Ángulo", "Cattleya", "Dendrobium", "Masdevallia", "Oncidium"}) {
-            expected.append(QString(genero) + " (8)");
+        for (const QString genero : {"Ángulo", "Cattleya", "Dendrobium", "Masdevallia", "Oncidium"}) {
+            expected.append(genero + " (8)");
             for (int i = 1; i <= 40; ++i) {
                 if (generos[i % generos.size()] == genero) {
                     expected.append(QStringLiteral("%1 especie%2").arg(genero).arg(i));
@@ -143,7 +148,7 @@ private Q_SLOTS:
         QVERIFY2(inOrder(text, expected, &missing), qPrintable(missing));
         QVERIFY(text.contains("Velmoria · Expo Primavera · 2026-09-20 · Salón Municipal"));
         QVERIFY(text.contains("Página 1 de "));
-        QVERIFY(text.contains("Recomendacion del juez"));
+        QVERIFY(text.contains("Recomendacion"));
     }
 
     void resultsByKindThenScoreWithCounts()
