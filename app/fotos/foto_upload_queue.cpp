@@ -2,7 +2,6 @@
 
 #include "api/api.h"
 
-#include <QCollator>
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -43,6 +42,49 @@ QString estadoText(FotoUploadQueue::Estado estado)
     return {};
 }
 
+/// Names as a person sorts them: runs of digits by their value ("IMG_2" before "IMG_10"), the rest
+/// without regard to case. (QCollator's numeric mode needs ICU, which not every Qt build has.)
+bool naturalLess(const QString &a, const QString &b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            const qsizetype startA = i;
+            const qsizetype startB = j;
+            while (i < a.size() && a[i].isDigit()) {
+                ++i;
+            }
+            while (j < b.size() && b[j].isDigit()) {
+                ++j;
+            }
+            QStringView numberA = QStringView(a).mid(startA, i - startA);
+            QStringView numberB = QStringView(b).mid(startB, j - startB);
+            while (numberA.size() > 1 && numberA.front() == QLatin1Char('0')) {
+                numberA = numberA.mid(1);
+            }
+            while (numberB.size() > 1 && numberB.front() == QLatin1Char('0')) {
+                numberB = numberB.mid(1);
+            }
+            if (numberA.size() != numberB.size()) {
+                return numberA.size() < numberB.size();
+            }
+            if (const int order = numberA.compare(numberB)) {
+                return order < 0;
+            }
+            continue;
+        }
+        const QChar left = a[i].toCaseFolded();
+        const QChar right = b[j].toCaseFolded();
+        if (left != right) {
+            return left < right;
+        }
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
 /// The images of a folder and its subfolders, by name as a person sorts them ("2" before "10").
 QStringList imagesIn(const QString &folder)
 {
@@ -56,10 +98,7 @@ QStringList imagesIn(const QString &folder)
     while (files.hasNext()) {
         paths.append(files.next());
     }
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(paths.begin(), paths.end(), collator);
+    std::sort(paths.begin(), paths.end(), naturalLess);
     return paths;
 }
 
