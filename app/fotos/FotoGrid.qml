@@ -234,7 +234,6 @@ Item {
         anchors.bottomMargin: 16 + Notifier.occupiedHeight + (uploadList.visible ? uploadList.height + 8 : 0)
         // Placed outside the grid: it follows the grid's own visibility explicitly.
         visible: root.canAdd
-        text: "Subir fotos"
         onClicked: fileDialog.open()
     }
 
