@@ -6,7 +6,8 @@ import Zefa
 import Zefa.Core
 
 // The administrator's form for a new exhibition (no `eventoId`) or an existing one: name, place and
-// date. Closes with true after a successful save; leaving any other way gives no result.
+// date. Closes with true after a successful save; leaving any other way gives no result, after asking
+// whether to discard the changes when there are any.
 Page {
     id: root
 
@@ -15,11 +16,17 @@ Page {
     property string fecha: ""
     property string lugar: ""
 
+    function handleBack(): bool {
+        return formState.handleBack(nombreField.text, lugarField.text);
+    }
+
     EventoFormScreenState {
         id: formState
 
         eventoId: root.eventoId
         initialFecha: root.fecha
+        initialNombre: root.nombre
+        initialLugar: root.lugar
     }
 
     background: Rectangle {
@@ -39,10 +46,11 @@ Page {
         ZefaTextField {
             id: nombreField
 
+            objectName: "nombreField"
             Layout.fillWidth: true
             label: "Nombre del evento"
             borderless: true
-            text: root.nombre
+            text: formState.initialNombre
             focus: true
             onAccepted: formState.save(nombreField.text, lugarField.text)
         }
@@ -50,11 +58,12 @@ Page {
         ZefaTextField {
             id: lugarField
 
+            objectName: "lugarField"
             Layout.fillWidth: true
             Layout.topMargin: 12
             label: "Lugar (opcional)"
             borderless: true
-            text: root.lugar
+            text: formState.initialLugar
             onAccepted: formState.save(nombreField.text, lugarField.text)
         }
 

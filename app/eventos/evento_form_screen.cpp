@@ -2,6 +2,7 @@
 
 #include "api/api.h"
 #include "evento_fecha.h"
+#include "navigation/discard_changes.h"
 #include "navigation/navigator.h"
 #include "navigation/page_result.h"
 #include "navigation/notifier.h"
@@ -22,6 +23,7 @@ void EventoFormScreenState::setInitialFecha(const QString &fecha)
 {
     m_initialFecha = fecha;
     m_fecha = fecha.isEmpty() ? QDate() : EventoFecha::parse(fecha).value_or(QDate());
+    m_initialDate = m_fecha;
     Q_EMIT fechaChanged();
 }
 
@@ -107,4 +109,14 @@ QCoro::Task<> EventoFormScreenState::saveFlow(QString nombre, QString lugar)
         co_return;
     }
     Navigator::instance()->close(this, PageResult::savedVariant());
+}
+
+bool EventoFormScreenState::hasChanges(const QString &nombre, const QString &lugar) const
+{
+    return nombre != m_initialNombre || lugar != m_initialLugar || m_fecha != m_initialDate;
+}
+
+bool EventoFormScreenState::handleBack(const QString &nombre, const QString &lugar)
+{
+    return DiscardChanges::handleBack(this, hasChanges(nombre, lugar));
 }

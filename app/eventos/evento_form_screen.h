@@ -8,7 +8,8 @@
 #include <qcoro/qcorotask.h>
 
 /// The state of EventoFormScreen: creates an exhibition (no id) or edits one (with an id), from its
-/// name, place and date. Closes the page with true after a successful save.
+/// name, place and date. Closes the page with true after a successful save; leaving it any other way
+/// asks first whether to discard what was changed.
 class EventoFormScreenState : public QObject
 {
     Q_OBJECT
@@ -17,6 +18,9 @@ class EventoFormScreenState : public QObject
     Q_PROPERTY(qint64 eventoId READ eventoId WRITE setEventoId NOTIFY modeChanged)
     /// The stored date as received; parsed into the chosen date.
     Q_PROPERTY(QString initialFecha READ initialFecha WRITE setInitialFecha NOTIFY fechaChanged)
+    /// The name and place the fields start with.
+    Q_PROPERTY(QString initialNombre MEMBER m_initialNombre NOTIFY initialTextsChanged)
+    Q_PROPERTY(QString initialLugar MEMBER m_initialLugar NOTIFY initialTextsChanged)
     Q_PROPERTY(bool editing READ editing NOTIFY modeChanged)
     Q_PROPERTY(QString title READ title NOTIFY modeChanged)
     Q_PROPERTY(bool hasFecha READ hasFecha NOTIFY fechaChanged)
@@ -53,11 +57,17 @@ public:
     Q_INVOKABLE void save(const QString &nombre, const QString &lugar);
     /// The same, awaitable (tests).
     QCoro::Task<> saveFlow(QString nombre, QString lugar);
+    /// Whether the fields (as typed now) or the date differ from how the page opened.
+    Q_INVOKABLE [[nodiscard]] bool hasChanges(const QString &nombre, const QString &lugar) const;
+    /// A back request, with the fields as typed now: true keeps the page while the user is asked
+    /// whether to discard the changes; false lets it close (nothing changed).
+    Q_INVOKABLE bool handleBack(const QString &nombre, const QString &lugar);
 
 Q_SIGNALS:
     void modeChanged();
     void fechaChanged();
     void savingChanged();
+    void initialTextsChanged();
 
 private:
     [[nodiscard]] QDate pickerDate() const;
@@ -65,6 +75,10 @@ private:
 
     qint64 m_eventoId = -1;
     QString m_initialFecha;
+    QString m_initialNombre;
+    QString m_initialLugar;
     QDate m_fecha;
+    /// The date the page opened with (invalid when none).
+    QDate m_initialDate;
     bool m_saving = false;
 };

@@ -5,7 +5,9 @@ import Zefa
 import Zefa.Core
 
 // The question asked before every deletion: "Cancelar" answers no, "Eliminar" yes. The caller decides
-// whether "Eliminar" is a filled button or a text button like "Cancelar".
+// whether "Eliminar" is a filled button or a text button like "Cancelar". Other questions of the same
+// shape name their own buttons (the question before a form's changes are discarded), and may be a
+// title alone.
 ZefaDialog {
     id: root
 
@@ -13,6 +15,8 @@ ZefaDialog {
     property bool filledConfirm: true
     // A filled "Eliminar" in red with white text instead of gold.
     property bool dangerConfirm: false
+    property string confirmText: "Eliminar"
+    property string cancelText: "Cancelar"
 
     function confirm() {
         root.answer = true;
@@ -21,6 +25,7 @@ ZefaDialog {
 
     contentItem: DialogMessage {
         objectName: "message"
+        visible: root.message.length > 0
         text: root.message
     }
 
@@ -37,7 +42,7 @@ ZefaDialog {
             ZefaTextButton {
                 objectName: "cancelar"
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Cancelar"
+                text: root.cancelText
                 onClicked: {
                     root.answer = false;
                     root.close();
@@ -48,7 +53,7 @@ ZefaDialog {
                 objectName: "eliminarText"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: !root.filledConfirm
-                text: "Eliminar"
+                text: root.confirmText
                 onClicked: root.confirm()
             }
 
@@ -59,7 +64,7 @@ ZefaDialog {
                 implicitHeight: 40
                 fillColor: root.dangerConfirm ? ZefaPalette.danger : ZefaPalette.accent
                 labelColor: root.dangerConfirm ? "white" : "black"
-                text: "Eliminar"
+                text: root.confirmText
                 onClicked: root.confirm()
             }
         }

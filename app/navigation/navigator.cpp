@@ -1,22 +1,10 @@
 #include "navigator.h"
 
+#include "navigation/qml_value.h"
+
 #include <QCoreApplication>
 #include <QJSEngine>
-#include <QJSValue>
 #include <QPointer>
-
-namespace {
-
-/// QML hands JavaScript objects over as QJSValue; the result is read as plain variants.
-QVariant plain(const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<QJSValue>()) {
-        return value.value<QJSValue>().toVariant();
-    }
-    return value;
-}
-
-} // namespace
 
 Navigator::Navigator(QObject *parent) : QObject(parent) {}
 
@@ -89,7 +77,7 @@ bool Navigator::isPartOf(const QObject *object, const QObject *page) const
 void Navigator::pageLeft(int request, const QVariant &result)
 {
     const bool wasOpen = m_replies.isPending(request);
-    m_replies.finish(request, plain(result));
+    m_replies.finish(request, QmlValue::plain(result));
     if (wasOpen) {
         Q_EMIT depthChanged();
     }

@@ -6,15 +6,32 @@ import Zefa
 import Zefa.Core
 
 // The administrator's editor of a news post: a new post, or the post it is given (`noticia`, as
-// fetched). Title, author, image address, the publication day and time, and the content. Closes with
-// true after a successful save; leaving any other way gives no result.
+// fetched; without one the page writes a new post). Title, author, image address, the publication day
+// and time, and the content. Enter in a one-line input moves to the next input; the button, Ctrl+S and
+// Ctrl+Enter save. Closes with true after a successful save; leaving any other way gives no result, after
+// asking whether to discard the changes when there are any.
 Page {
     id: root
 
-    property var noticia: ({})
+    property var noticia
 
     function save() {
         formState.save(tituloField.text, autorField.text, imagenField.text, contenidoField.text);
+    }
+
+    function handleBack(): bool {
+        return formState.handleBack(tituloField.text, autorField.text, imagenField.text, contenidoField.text);
+    }
+
+    function focusNext(field: Item) {
+        const next = field.nextItemInFocusChain(true);
+        if (next)
+            next.forceActiveFocus(Qt.TabFocusReason);
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Save, "Ctrl+Return", "Ctrl+Enter"]
+        onActivated: root.save()
     }
 
     NoticiaFormScreenState {
@@ -57,7 +74,7 @@ Page {
                 borderless: true
                 text: formState.initialTitulo
                 focus: true
-                onAccepted: root.save()
+                onAccepted: root.focusNext(tituloField)
             }
 
             ZefaTextField {
@@ -68,7 +85,7 @@ Page {
                 label: "Autor (opcional)"
                 borderless: true
                 text: formState.initialAutor
-                onAccepted: root.save()
+                onAccepted: root.focusNext(autorField)
             }
 
             ZefaTextField {
@@ -80,7 +97,7 @@ Page {
                 borderless: true
                 inputMethodHints: Qt.ImhUrlCharactersOnly
                 text: formState.initialImagen
-                onAccepted: root.save()
+                onAccepted: root.focusNext(imagenField)
             }
 
             ItemDelegate {
@@ -137,7 +154,8 @@ Page {
             GoldButton {
                 objectName: "saveButton"
                 Layout.fillWidth: true
-                Layout.topMargin: 16
+                // 16 from the content: the column's 12 and 4 more.
+                Layout.topMargin: 4
                 Layout.bottomMargin: 28
                 implicitHeight: 48
                 text: formState.saveLabel

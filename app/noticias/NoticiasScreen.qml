@@ -104,7 +104,8 @@ Item {
         onClicked: tabState.createNoticia()
     }
 
-    // While a post is fetched for reading: a modal progress indicator that a click outside does not close.
+    // While a post is fetched for reading: a modal progress indicator, alone over the dimmed window (no
+    // panel around it), that a click outside does not close.
     Popup {
         objectName: "openingProgress"
         parent: Overlay.overlay
@@ -112,14 +113,10 @@ Item {
         modal: true
         visible: tabState.opening
         closePolicy: Popup.NoAutoClose
-        padding: 24
+        padding: 0
+        background: null
         Overlay.modal: Rectangle {
             color: Qt.rgba(0, 0, 0, 0.54)
-        }
-
-        background: Rectangle {
-            color: ZefaPalette.surface
-            radius: 28
         }
 
         contentItem: BusyIndicator {

@@ -1,9 +1,11 @@
 #include "noticia_form_screen.h"
 
 #include "api/api.h"
+#include "navigation/discard_changes.h"
 #include "navigation/navigator.h"
 #include "navigation/notifier.h"
 #include "navigation/page_result.h"
+#include "navigation/qml_value.h"
 #include "noticias/noticia_card_rules.h"
 #include "records/fechas.h"
 #include "records/json_text.h"
@@ -18,21 +20,28 @@ NoticiaFormScreenState::NoticiaFormScreenState(QObject *parent)
 {}
 
 NoticiaFormScreenState::NoticiaFormScreenState(const QDateTime &now, QObject *parent)
-    : QObject(parent), m_created(now), m_publicadoAt(now)
+    : QObject(parent), m_created(now), m_publicadoAt(now), m_initialPublicadoAt(now)
 {}
 
-void NoticiaFormScreenState::setNoticia(const QVariantMap &noticia)
+void NoticiaFormScreenState::setNoticia(const QVariant &noticia)
 {
-    m_noticia = QJsonObject::fromVariantMap(noticia);
-    const QString body = JsonText::toText(m_noticia.value(QLatin1String("body_html")));
-    m_initialTitulo = JsonText::toText(m_noticia.value(QLatin1String("titulo")));
+    m_noticiaValue = noticia;
+    // A post handed over from QML arrives as a script value.
+    const QVariant plain = QmlValue::plain(noticia);
+    m_noticia = plain.isValid() && !plain.isNull()
+                    ? std::optional<QJsonObject>(QJsonObject::fromVariantMap(plain.toMap()))
+                    : std::nullopt;
+    const QJsonObject post = m_noticia.value_or(QJsonObject());
+    const QString body = JsonText::toText(post.value(QLatin1String("body_html")));
+    m_initialTitulo = JsonText::toText(post.value(QLatin1String("titulo")));
     m_initialAutor = NoticiaBody::extractAutor(body, NoticiaBody::AutorUse::Editing).value_or(QString());
     m_initialImagen = NoticiaBody::extractFirstImageUrl(body).value_or(QString());
     m_initialContenido = NoticiaBody::extractPlainContent(body);
     m_publicadoAt = editing()
-                        ? Fechas::parseDateTime(JsonText::toText(m_noticia.value(QLatin1String("publicado_at"))),
+                        ? Fechas::parseDateTime(JsonText::toText(post.value(QLatin1String("publicado_at"))),
                                                 m_created)
                         : m_created;
+    m_initialPublicadoAt = m_publicadoAt;
     Q_EMIT noticiaChanged();
     Q_EMIT publicacionChanged();
     Q_EMIT savingChanged(); // the save button's label follows the mode
@@ -93,7 +102,7 @@ QCoro::Task<> NoticiaFormScreenState::saveFlow(QString titulo, QString autor, QS
         co_return;
     }
     const std::optional<qint64> id =
-        editing() ? NoticiaCardRules::idOf(m_noticia) : std::optional<qint64>(std::nullopt);
+        editing() ? NoticiaCardRules::idOf(*m_noticia) : std::optional<qint64>(std::nullopt);
     if (editing() && !id) {
         // The message a failed id check has always shown.
         Notifier::show(this, QString::fromUtf8("Exception: ID de noticia inválido"));
@@ -122,4 +131,17 @@ QCoro::Task<> NoticiaFormScreenState::saveFlow(QString titulo, QString autor, QS
         co_return;
     }
     Navigator::instance()->close(this, PageResult::savedVariant());
+}
+
+bool NoticiaFormScreenState::hasChanges(const QString &titulo, const QString &autor, const QString &imagenUrl,
+                                        const QString &contenido) const
+{
+    return titulo != m_initialTitulo || autor != m_initialAutor || imagenUrl != m_initialImagen ||
+           contenido != m_initialContenido || m_publicadoAt != m_initialPublicadoAt;
+}
+
+bool NoticiaFormScreenState::handleBack(const QString &titulo, const QString &autor, const QString &imagenUrl,
+                                        const QString &contenido)
+{
+    return DiscardChanges::handleBack(this, hasChanges(titulo, autor, imagenUrl, contenido));
 }

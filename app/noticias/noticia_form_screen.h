@@ -7,18 +7,21 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 #include <qcoro/qcorotask.h>
 
 /// The state of NoticiaFormScreen: writes a new news post, or edits the post it is given (`noticia`,
 /// the record as fetched). The author, image address and content become the post's HTML body; the
 /// title, the body and the publication time are sent. Closes the page with true after a successful
-/// save; leaving it any other way keeps nothing.
+/// save; leaving it any other way keeps nothing, after asking whether to discard what was changed.
 class NoticiaFormScreenState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    /// The post to edit; an empty map for a new post.
-    Q_PROPERTY(QVariantMap noticia READ noticia WRITE setNoticia NOTIFY noticiaChanged)
+    /// The post to edit, as fetched; null or undefined for a new post. A post given edits, even an empty
+    /// one (its missing id then refuses the save).
+    Q_PROPERTY(QVariant noticia READ noticia WRITE setNoticia NOTIFY noticiaChanged)
     Q_PROPERTY(bool editing READ editing NOTIFY noticiaChanged)
     /// "Editar noticia" or "Nueva noticia".
     Q_PROPERTY(QString title READ title NOTIFY noticiaChanged)
@@ -48,9 +51,9 @@ public:
     /// For tests: a fixed moment of creation.
     explicit NoticiaFormScreenState(const QDateTime &now, QObject *parent = nullptr);
 
-    [[nodiscard]] QVariantMap noticia() const { return m_noticia.toVariantMap(); }
-    void setNoticia(const QVariantMap &noticia);
-    [[nodiscard]] bool editing() const { return !m_noticia.isEmpty(); }
+    [[nodiscard]] QVariant noticia() const { return m_noticiaValue; }
+    void setNoticia(const QVariant &noticia);
+    [[nodiscard]] bool editing() const { return m_noticia.has_value(); }
     [[nodiscard]] QString title() const;
     [[nodiscard]] QString initialTitulo() const { return m_initialTitulo; }
     [[nodiscard]] QString initialAutor() const { return m_initialAutor; }
@@ -75,6 +78,13 @@ public:
                           const QString &contenido);
     /// The same, awaitable (tests).
     QCoro::Task<> saveFlow(QString titulo, QString autor, QString imagenUrl, QString contenido);
+    /// Whether the inputs (as typed now) or the publication time differ from how the page opened.
+    Q_INVOKABLE [[nodiscard]] bool hasChanges(const QString &titulo, const QString &autor,
+                                              const QString &imagenUrl, const QString &contenido) const;
+    /// A back request, with the inputs as typed now: true keeps the page while the user is asked
+    /// whether to discard the changes; false lets it close (nothing changed).
+    Q_INVOKABLE bool handleBack(const QString &titulo, const QString &autor, const QString &imagenUrl,
+                                const QString &contenido);
 
 Q_SIGNALS:
     void noticiaChanged();
@@ -84,9 +94,13 @@ Q_SIGNALS:
 private:
     void setSaving(bool saving);
 
-    QJsonObject m_noticia;
+    QVariant m_noticiaValue;
+    /// The post given, or none for a new post.
+    std::optional<QJsonObject> m_noticia;
     QDateTime m_created;
     QDateTime m_publicadoAt;
+    /// The publication time the page opened with.
+    QDateTime m_initialPublicadoAt;
     QString m_initialTitulo;
     QString m_initialAutor;
     QString m_initialImagen;

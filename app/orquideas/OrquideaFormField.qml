@@ -6,7 +6,7 @@ import Zefa.Core
 
 // One text field of the entry form, holding the form's text of its key: single-line (Enter moves the
 // focus to the next field) or multi-line (Enter breaks the line). The first field of a group has a thin
-// divider above it.
+// divider above it. A text that cannot be sent is marked under the field once the user has left it.
 ColumnLayout {
     id: root
 
@@ -31,6 +31,11 @@ ColumnLayout {
         sourceComponent: root.campo.lines > 1 ? multiLine : singleLine
     }
 
+    FieldError {
+        Layout.fillWidth: true
+        text: root.formState?.errores[root.campo.key] ?? ""
+    }
+
     Component {
         id: singleLine
 
@@ -42,7 +47,12 @@ ColumnLayout {
             borderless: true
             inputMethodHints: root.campo.numeric ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
             text: root.formState?.textos[root.campo.key] ?? ""
+            errorText: root.formState?.errores[root.campo.key] ?? ""
             onTextChanged: root.formState?.setTexto(root.campo.key, line.text)
+            onActiveFocusChanged: {
+                if (!activeFocus)
+                    root.formState?.leaveCampo(root.campo.key);
+            }
             onAccepted: {
                 const next = line.nextItemInFocusChain(true);
                 if (next)

@@ -8,13 +8,18 @@ import Zefa.Core
 // The administrator's five-step form for an orchid entry: a new one in the exhibition `eventoId`, or
 // the entry `orquidea` (its full record, with "premios"). Closes itself as saved after a save; leaving
 // any other way gives no result. A field that takes the focus is scrolled into view with room around
-// it; a tap outside the fields takes the focus away.
+// it; a tap outside the fields takes the focus away. Leaving with changes any way but by saving asks
+// whether to discard them.
 Page {
     id: root
 
     property var eventoId
     property var orquidea
     readonly property OrquideaFormState formState: form
+
+    function handleBack(): bool {
+        return form.handleBack();
+    }
 
     OrquideaFormState {
         id: form

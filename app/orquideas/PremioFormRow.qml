@@ -6,7 +6,8 @@ import Zefa
 import Zefa.Core
 
 // One award row of the entry form, as a card: the kind's drop-down ("Premio " n), the score field only
-// for a kind that carries a score (hidden, it keeps its text), and the award's comment (two lines).
+// for a kind that carries a score (hidden, it keeps its text), and the award's comment (two lines). A
+// score that cannot be sent is marked under its field once the user has left it.
 Rectangle {
     id: root
 
@@ -19,6 +20,7 @@ Rectangle {
     required property bool requierePuntaje
     required property string puntaje
     required property string comentarios
+    required property string puntajeError
 
     objectName: "premioRow"
     implicitHeight: column.implicitHeight + 28
@@ -55,12 +57,24 @@ Rectangle {
             borderless: true
             inputMethodHints: Qt.ImhDigitsOnly
             text: root.puntaje
+            errorText: root.puntajeError
             onTextChanged: root.rows.setPuntaje(root.index, puntajeField.text)
+            onActiveFocusChanged: {
+                if (!activeFocus)
+                    root.rows.leavePuntaje(root.index);
+            }
             onAccepted: {
                 const next = puntajeField.nextItemInFocusChain(true);
                 if (next)
                     next.forceActiveFocus(Qt.TabFocusReason);
             }
+        }
+
+        FieldError {
+            objectName: "puntajeError"
+            Layout.fillWidth: true
+            visible: root.requierePuntaje && text.length > 0
+            text: root.puntajeError
         }
 
         FormTextArea {

@@ -78,6 +78,17 @@ OrderedJson::Members build(const Textos &textos)
     return members;
 }
 
+std::optional<QString> campoError(const QString &key, const QString &text)
+{
+    if (text.trimmed().isEmpty() || !(wholeNumberKeys().contains(key) || decimalKeys().contains(key))) {
+        return std::nullopt;
+    }
+    if (valueOf(key, text).isNull()) {
+        return QStringLiteral("Número");
+    }
+    return std::nullopt;
+}
+
 QString idText(const QJsonObject &record)
 {
     const QJsonValue id = record.value(QLatin1String("id"));

@@ -2,24 +2,26 @@
 
 #include "api/api.h"
 #include "field_reveal.h"
+#include "navigation/discard_changes.h"
 #include "navigation/navigator.h"
 #include "navigation/notifier.h"
 #include "navigation/page_result.h"
+#include "navigation/qml_value.h"
 #include "orquidea_form_fields.h"
 #include "premio_rules.h"
 #include "records/orquidea_record.h"
 
-#include <QJSValue>
 #include <QJsonValue>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace {
 
 /// A whole number given to the page (a number, or its text), else none.
 std::optional<qint64> wholeNumberOf(const QVariant &value)
 {
-    const QVariant plain =
-        value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
+    const QVariant plain = QmlValue::plain(value);
     if (!plain.isValid() || plain.isNull()) {
         return std::nullopt;
     }
@@ -41,10 +43,20 @@ QVariantMap campoMap(const OrquideaFormFields::Campo &campo)
 
 OrquideaFormState::OrquideaFormState(QObject *parent) : QObject(parent)
 {
-    for (const QString &key : OrquideaRecord::dataKeys()) {
-        m_textos.insert(key, QString());
+    fillFrom(QJsonObject());
+}
+
+void OrquideaFormState::fillFrom(const QJsonObject &record)
+{
+    m_textos = OrquideaEntryObject::textosOf(record);
+    m_initialTextos = m_textos;
+    QList<PremioEntry> rows = PremioRules::fromRecord(record.value(QLatin1String("premios")));
+    if (rows.isEmpty()) {
+        rows.append(PremioEntry{});
     }
-    m_premios.setRows(QList<PremioEntry>{PremioEntry{}});
+    m_initialPremios = rows;
+    m_premios.setRows(std::move(rows));
+    m_tocados.clear();
 }
 
 void OrquideaFormState::setEventoId(const QVariant &id)
@@ -58,19 +70,13 @@ void OrquideaFormState::setOrquidea(const QVariant &record)
 {
     m_orquideaValue = record;
     // A record handed over from QML arrives as a script value.
-    const QVariant plain =
-        record.metaType() == QMetaType::fromType<QJSValue>() ? record.value<QJSValue>().toVariant() : record;
+    const QVariant plain = QmlValue::plain(record);
     const bool given = plain.isValid() && !plain.isNull() && plain.canConvert<QVariantMap>();
     m_orquidea = given ? std::optional<QJsonObject>(QJsonObject::fromVariantMap(plain.toMap())) : std::nullopt;
-    const QJsonObject filled = m_orquidea.value_or(QJsonObject());
-    m_textos = OrquideaEntryObject::textosOf(filled);
-    QList<PremioEntry> rows = PremioRules::fromRecord(filled.value(QLatin1String("premios")));
-    if (rows.isEmpty()) {
-        rows.append(PremioEntry{});
-    }
-    m_premios.setRows(std::move(rows));
+    fillFrom(m_orquidea.value_or(QJsonObject()));
     Q_EMIT modeChanged();
     Q_EMIT textosFilled();
+    Q_EMIT erroresChanged();
 }
 
 QString OrquideaFormState::title() const
@@ -114,9 +120,42 @@ QVariantList OrquideaFormState::campos(int step) const
 
 void OrquideaFormState::setTexto(const QString &key, const QString &text)
 {
-    if (m_textos.contains(key)) {
-        m_textos.insert(key, text);
+    if (!m_textos.contains(key) || m_textos.value(key) == text) {
+        return;
     }
+    m_textos.insert(key, text);
+    if (m_tocados.contains(key)) {
+        Q_EMIT erroresChanged();
+    }
+}
+
+QVariantMap OrquideaFormState::errores() const
+{
+    QVariantMap map;
+    for (const QString &key : m_tocados) {
+        if (const std::optional<QString> error = OrquideaEntryObject::campoError(key, texto(key))) {
+            map.insert(key, *error);
+        }
+    }
+    return map;
+}
+
+void OrquideaFormState::leaveCampo(const QString &key)
+{
+    if (m_textos.contains(key) && !m_tocados.contains(key)) {
+        m_tocados.insert(key);
+        Q_EMIT erroresChanged();
+    }
+}
+
+bool OrquideaFormState::hasChanges() const
+{
+    return m_textos != m_initialTextos || m_premios.rows() != m_initialPremios;
+}
+
+bool OrquideaFormState::handleBack()
+{
+    return DiscardChanges::handleBack(this, hasChanges());
 }
 
 double OrquideaFormState::revealContentY(double contentY, double viewHeight, double contentHeight, double itemY,
@@ -184,9 +223,31 @@ void OrquideaFormState::notify(const QString &message)
     Notifier::show(this, message);
 }
 
+bool OrquideaFormState::checkMarks()
+{
+    std::optional<int> firstStep;
+    const auto reach = [&firstStep](int step) { firstStep = std::min(step, firstStep.value_or(step)); };
+    for (const OrquideaFormFields::Campo &campo : OrquideaFormFields::campos()) {
+        m_tocados.insert(campo.key);
+        if (OrquideaEntryObject::campoError(campo.key, texto(campo.key))) {
+            reach(campo.step);
+        }
+    }
+    Q_EMIT erroresChanged();
+    if (m_premios.markAll()) {
+        reach(OrquideaFormFields::premiosStep);
+    }
+    if (!firstStep) {
+        return true;
+    }
+    setCurrentStep(*firstStep);
+    notify(QStringLiteral("Revisa los campos marcados"));
+    return false;
+}
+
 std::optional<OrquideaFormState::Request> OrquideaFormState::prepareSave()
 {
-    if (!validateStep0()) {
+    if (!validateStep0() || !checkMarks()) {
         return std::nullopt;
     }
     if (!m_orquidea && !m_eventoId) {

@@ -5,6 +5,7 @@
 
 #include <QJsonObject>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -19,6 +20,12 @@
 /// "premios"). It holds the 22 field texts and the award rows, moves between the steps, and saves:
 /// the entry object and the award list go to the server in one request, and the page closes itself
 /// as saved. A failed save keeps everything the user typed, for another try.
+///
+/// Nothing typed is dropped without a word: a count or measurement that is not a number, and a score
+/// that is not a whole number from 0 to 100, is marked as the user leaves its field, and a save with a
+/// marked field sends nothing, opens the first step holding one and says "Revisa los campos marcados".
+/// Blank fields are fine (they are sent as null). Leaving the form with changes any way but by saving
+/// asks first whether to discard them.
 class OrquideaFormState : public QObject
 {
     Q_OBJECT
@@ -36,6 +43,8 @@ class OrquideaFormState : public QObject
     Q_PROPERTY(QString continueLabel READ continueLabel NOTIFY controlsChanged)
     /// The field texts by key, as the form was filled (not as typed since: the fields hold that).
     Q_PROPERTY(QVariantMap textos READ textos NOTIFY textosFilled)
+    /// The marks of the fields by key ("Número"), for the fields marked so far.
+    Q_PROPERTY(QVariantMap errores READ errores NOTIFY erroresChanged)
     Q_PROPERTY(PremioRowsModel *premios READ premios CONSTANT)
 
 public:
@@ -59,6 +68,15 @@ public:
     /// The text of the field `key` (one of the record's 22 data keys), as typed.
     Q_INVOKABLE void setTexto(const QString &key, const QString &text);
     [[nodiscard]] QString texto(const QString &key) const { return m_textos.value(key); }
+    [[nodiscard]] QVariantMap errores() const;
+    /// The user left the field `key`: it is marked from now on while its text cannot be sent.
+    Q_INVOKABLE void leaveCampo(const QString &key);
+
+    /// Whether any text or award row differs from how the form was filled.
+    [[nodiscard]] bool hasChanges() const;
+    /// A back request: true keeps the page while the user is asked whether to discard the changes;
+    /// false lets it close (nothing changed).
+    Q_INVOKABLE bool handleBack();
 
     /// Where the form's scroll view moves so that a focused field at `itemY` (content coordinates),
     /// `itemHeight` high, shows with room around it.
@@ -84,6 +102,7 @@ Q_SIGNALS:
     void modeChanged();
     void controlsChanged();
     void textosFilled();
+    void erroresChanged();
 
 private:
     void setCurrentStep(int step);
@@ -100,6 +119,11 @@ private:
     };
     /// Checks the form and builds what it sends; shows why and gives nothing when it cannot be sent.
     [[nodiscard]] std::optional<Request> prepareSave();
+    /// Marks every field and award score that cannot be sent; when there is one, opens the first step
+    /// holding one, says so and gives false.
+    bool checkMarks();
+    /// Forgets the marks and takes the texts and rows as the form's starting point.
+    void fillFrom(const QJsonObject &record);
 
     QVariant m_eventoIdValue;
     std::optional<qint64> m_eventoId;
@@ -108,5 +132,9 @@ private:
     int m_currentStep = 0;
     bool m_saving = false;
     OrquideaEntryObject::Textos m_textos;
+    OrquideaEntryObject::Textos m_initialTextos;
+    QList<PremioEntry> m_initialPremios;
+    /// The keys of the fields the user has left (or a save has checked).
+    QSet<QString> m_tocados;
     PremioRowsModel m_premios;
 };

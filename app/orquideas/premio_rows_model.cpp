@@ -29,6 +29,8 @@ QVariant PremioRowsModel::data(const QModelIndex &index, int role) const
         return entry.puntaje;
     case ComentariosRole:
         return entry.comentarios;
+    case PuntajeErrorRole:
+        return puntajeErrorOf(index.row());
     default:
         return {};
     }
@@ -44,6 +46,7 @@ QHash<int, QByteArray> PremioRowsModel::roleNames() const
         {RequierePuntajeRole, "requierePuntaje"},
         {PuntajeRole, "puntaje"},
         {ComentariosRole, "comentarios"},
+        {PuntajeErrorRole, "puntajeError"},
     };
 }
 
@@ -56,6 +59,7 @@ void PremioRowsModel::setRows(QList<PremioEntry> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    m_tocados = QList<bool>(m_rows.size(), false);
     endResetModel();
     Q_EMIT countChanged();
 }
@@ -67,15 +71,19 @@ void PremioRowsModel::setPremio(int row, const QString &kind)
         return;
     }
     m_rows[row].premio = kind;
-    // Every row's choices follow the new kind; this row's score field too.
+    // Every row's choices follow the new kind; this row's score field and its mark too.
     Q_EMIT dataChanged(index(0), index(count() - 1),
-                       {PremioRole, DisponiblesRole, PremioIndexRole, RequierePuntajeRole});
+                       {PremioRole, DisponiblesRole, PremioIndexRole, RequierePuntajeRole, PuntajeErrorRole});
 }
 
 void PremioRowsModel::setPuntaje(int row, const QString &text)
 {
-    if (isRow(row)) {
-        m_rows[row].puntaje = text;
+    if (!isRow(row) || m_rows.at(row).puntaje == text) {
+        return;
+    }
+    m_rows[row].puntaje = text;
+    if (m_tocados.at(row)) {
+        Q_EMIT dataChanged(index(row), index(row), {PuntajeErrorRole});
     }
 }
 
@@ -93,6 +101,37 @@ void PremioRowsModel::add()
     }
     beginInsertRows(QModelIndex(), count(), count());
     m_rows.append(PremioEntry{});
+    m_tocados.append(false);
     endInsertRows();
     Q_EMIT countChanged();
+}
+
+void PremioRowsModel::leavePuntaje(int row)
+{
+    if (isRow(row)) {
+        touch(row);
+    }
+}
+
+bool PremioRowsModel::markAll()
+{
+    bool marked = false;
+    for (int row = 0; row < count(); ++row) {
+        touch(row);
+        marked = marked || PremioRules::puntajeError(m_rows.at(row)).has_value();
+    }
+    return marked;
+}
+
+QString PremioRowsModel::puntajeErrorOf(int row) const
+{
+    return m_tocados.at(row) ? PremioRules::puntajeError(m_rows.at(row)).value_or(QString()) : QString();
+}
+
+void PremioRowsModel::touch(int row)
+{
+    if (!m_tocados.at(row)) {
+        m_tocados[row] = true;
+        Q_EMIT dataChanged(index(row), index(row), {PuntajeErrorRole});
+    }
 }

@@ -10,7 +10,9 @@
 ///
 /// Rows are only added (loaded from the record, or by the add button), never removed, and a row's kind
 /// can be changed but not cleared. Choosing a kind changes the choices of every other row at once. The
-/// texts the user types (score, comment) are kept here as typed; a hidden score keeps its text.
+/// texts the user types (score, comment) are kept here as typed; a hidden score keeps its text. A score
+/// that cannot be sent is marked once the user has left its field (or a save checked every row), and
+/// the mark follows the text from then on.
 class PremioRowsModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -34,6 +36,8 @@ public:
         RequierePuntajeRole,
         PuntajeRole,
         ComentariosRole,
+        /// Why the score cannot be sent ("Número entero de 0 a 100"), once marked; else empty.
+        PuntajeErrorRole,
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -54,12 +58,20 @@ public:
     Q_INVOKABLE void setComentarios(int row, const QString &text);
     /// Adds an empty row, while there are fewer than four.
     Q_INVOKABLE void add();
+    /// The user left the row's score field: its score is marked from now on when it cannot be sent.
+    Q_INVOKABLE void leavePuntaje(int row);
+    /// Marks every row whose score cannot be sent (a save); true when there is one.
+    bool markAll();
 
 Q_SIGNALS:
     void countChanged();
 
 private:
     [[nodiscard]] bool isRow(int row) const { return row >= 0 && row < m_rows.size(); }
+    [[nodiscard]] QString puntajeErrorOf(int row) const;
+    void touch(int row);
 
     QList<PremioEntry> m_rows;
+    /// Per row: the user left its score field, or a save checked it.
+    QList<bool> m_tocados;
 };

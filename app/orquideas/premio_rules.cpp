@@ -96,4 +96,14 @@ QList<OrderedJson::Members> buildPremios(const QList<PremioEntry> &rows)
     return premios;
 }
 
+std::optional<QString> puntajeError(const PremioEntry &entry)
+{
+    // The kind is read as buildPremios reads it.
+    const QString kind = entry.premio.value_or(QString()).trimmed();
+    if (!OrquideaRecord::requierePuntaje(kind) || entry.puntaje.trimmed().isEmpty() || puntajeOf(entry)) {
+        return std::nullopt;
+    }
+    return QStringLiteral("Número entero de 0 a 100");
+}
+
 } // namespace PremioRules

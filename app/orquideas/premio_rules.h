@@ -7,6 +7,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <optional>
+
 /// The rules of the entry form's award rows: loading them from a record, which kinds each row may
 /// choose, and the award list a save sends.
 namespace PremioRules {
@@ -30,5 +32,10 @@ inline constexpr qint64 maxPuntaje = 100;
 /// row whose score is missing, not a whole number or outside 0 to 100. A kind without a score is sent
 /// with "puntaje" null. The comment is sent trimmed, or null when blank.
 [[nodiscard]] QList<OrderedJson::Members> buildPremios(const QList<PremioEntry> &rows);
+
+/// Why the row's score cannot be sent, or none when it can: a row whose kind carries a score and whose
+/// score is typed but is not a whole number from 0 to 100 is "Número entero de 0 a 100". A blank score,
+/// or a score kept hidden under a kind without one, is fine.
+[[nodiscard]] std::optional<QString> puntajeError(const PremioEntry &entry);
 
 } // namespace PremioRules

@@ -6,7 +6,8 @@ import Zefa.Core
 
 // A filled, single-line text input with a label that floats above the text when the input has focus
 // or holds text. A `secret` input hides its characters behind "•" and has an eye button at its end;
-// the view that owns it decides whether the text is shown (`revealed`).
+// the view that owns it decides whether the text is shown (`revealed`). An input whose text a form
+// refuses (`errorText`) has a red outline and says why to a screen reader; the form shows the words.
 TextField {
     id: root
 
@@ -18,6 +19,7 @@ TextField {
     // Whether a secret input offers the eye button at all.
     property bool revealable: secret
     property bool revealed: false
+    property string errorText: ""
 
     signal revealToggled
 
@@ -40,6 +42,7 @@ TextField {
     // The echo mode alone marks a hidden input as a password: setting Accessible.passwordEdit as well
     // empties the accessible name on Qt 6.4, and a screen reader would no longer say which field it is.
     Accessible.name: label
+    Accessible.description: errorText
 
     QtObject {
         id: _private
@@ -49,10 +52,10 @@ TextField {
 
     background: Rectangle {
         implicitHeight: 56
-        radius: root.activeFocus || root.borderless ? 16 : 4
+        radius: root.activeFocus || root.borderless || root.errorText.length > 0 ? 16 : 4
         color: root.fillColor
-        border.width: root.activeFocus ? 1 : 0
-        border.color: ZefaPalette.accent
+        border.width: root.activeFocus || root.errorText.length > 0 ? 1 : 0
+        border.color: root.errorText.length > 0 ? ZefaPalette.danger : ZefaPalette.accent
 
         Rectangle {
             visible: !root.borderless && !root.activeFocus

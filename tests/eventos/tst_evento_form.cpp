@@ -1,6 +1,7 @@
 #include "support/test_server.h"
 #include "support/test_support.h"
 
+#include "navigation/dialogs.h"
 #include "navigation/navigator.h"
 #include "navigation/notifier.h"
 #include "eventos/evento_form_screen.h"
@@ -127,6 +128,29 @@ private Q_SLOTS:
         QCOMPARE(form.saveLabel(), QStringLiteral("Guardar"));
         QCOMPARE(notice(), QStringLiteral("Nombre repetido"));
         QCOMPARE(popped.size(), 0);
+    }
+
+    // Leaving asks first only when the name, the place or the date differ from how the page opened.
+    void changesAgainstHowThePageOpened()
+    {
+        EventoFormScreenState form;
+        form.setEventoId(7);
+        form.setProperty("initialNombre", QStringLiteral("Expo"));
+        form.setProperty("initialLugar", QStringLiteral("Quito"));
+        form.setInitialFecha(QStringLiteral("2024-05-01 10:00:00"));
+        QVERIFY(!form.hasChanges(QStringLiteral("Expo"), QStringLiteral("Quito")));
+        QVERIFY(form.hasChanges(QStringLiteral("Expo 2"), QStringLiteral("Quito")));
+        QVERIFY(form.hasChanges(QStringLiteral("Expo"), QString()));
+        QSignalSpy asked(Dialogs::instance(), &Dialogs::openRequested);
+        QVERIFY(!form.handleBack(QStringLiteral("Expo"), QStringLiteral("Quito")));
+        form.setFecha(2024, 5, 2);
+        QVERIFY(form.hasChanges(QStringLiteral("Expo"), QStringLiteral("Quito")));
+        form.setFecha(2024, 5, 1); // the same day again
+        QVERIFY(!form.hasChanges(QStringLiteral("Expo"), QStringLiteral("Quito")));
+        QCOMPARE(asked.size(), 0);
+        QVERIFY(form.handleBack(QStringLiteral("Expo"), QStringLiteral("Guayaquil")));
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0][2].toMap().value("title").toString(), QStringLiteral("¿Descartar los cambios?"));
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include "navigation/navigator.h"
 #include "navigation/notifier.h"
+#include "navigation/page_result.h"
 #include "noticias/noticia_form_screen.h"
 #include "noticias/noticias_screen.h"
 #include "records/noticia_body.h"
@@ -398,6 +399,85 @@ private Q_SLOTS:
         form.save("T", "", "", "Texto");
         QTRY_VERIFY(!form.saving());
         QCOMPARE(m_server.requests().size(), 1);
+    }
+
+    // A post given edits, even an empty one: its missing id refuses the save, nothing is created.
+    void aGivenPostEditsEvenWhenEmpty()
+    {
+        NoticiaFormScreenState form;
+        form.setNoticia(QVariant());
+        QVERIFY(!form.editing());
+        form.setNoticia(QVariantMap());
+        QVERIFY(form.editing());
+        QCOMPARE(form.title(), QStringLiteral("Editar noticia"));
+        QCOMPARE(form.saveLabel(), QStringLiteral("Guardar cambios"));
+        runVoid(form.saveFlow("T", "", "", "Texto"));
+        QCOMPARE(notice(), QStringLiteral("Exception: ID de noticia inválido"));
+        QVERIFY(m_server.requests().isEmpty());
+        QVERIFY(!form.saving());
+    }
+
+    void editorChanges_data()
+    {
+        QTest::addColumn<QStringList>("inputs"); // title, author, image, content
+        QTest::addColumn<bool>("repick");
+        QTest::addColumn<bool>("changed");
+        const QStringList loaded{"Segunda", "Ana & Luis", "https://x.org/a.jpg?a=1&b=2",
+                                 "Hola <mundo>\nsegunda línea\n\n\"Otro\" párrafo 'final'"};
+        QTest::newRow("as loaded") << loaded << false << false;
+        QStringList title = loaded;
+        title[0] = "Segunda ";
+        QTest::newRow("title") << title << false << true;
+        QStringList image = loaded;
+        image[2] = "";
+        QTest::newRow("image") << image << false << true;
+        QStringList content = loaded;
+        content[3] += "!";
+        QTest::newRow("content") << content << false << true;
+        QTest::newRow("publication time") << loaded << true << true;
+    }
+
+    void editorChanges()
+    {
+        QFETCH(QStringList, inputs);
+        QFETCH(bool, repick);
+        QFETCH(bool, changed);
+        NoticiaFormScreenState form;
+        form.setNoticia(fetchedPost().toVariantMap());
+        if (repick) {
+            form.setPublicacion(2024, 5, 10, 9, 0);
+        }
+        QCOMPARE(form.hasChanges(inputs[0], inputs[1], inputs[2], inputs[3]), changed);
+    }
+
+    // Leaving with changes asks first; "Descartar" closes with no result, anything else keeps the page.
+    void leavingWithChangesAsksFirst()
+    {
+        NoticiaFormScreenState form;
+        QSignalSpy closes(Navigator::instance(), &Navigator::closeRequested);
+        QVERIFY(!form.handleBack("", "", "", ""));
+        QVERIFY(m_dialogs.isEmpty());
+
+        QVERIFY(form.handleBack("Título", "", "", ""));
+        QTRY_COMPARE(m_dialogs.size(), 1);
+        QCOMPARE(m_dialogs[0].value("dialog").toString(), QStringLiteral("ConfirmDialog"));
+        QCOMPARE(m_dialogs[0].value("title").toString(), QStringLiteral("¿Descartar los cambios?"));
+        QCOMPARE(m_dialogs[0].value("confirmText").toString(), QStringLiteral("Descartar"));
+        QCOMPARE(m_dialogs[0].value("cancelText").toString(), QStringLiteral("Seguir editando"));
+        QTest::qWait(20);
+        QCOMPARE(closes.size(), 0); // closed without an answer: keep editing
+
+        m_dialogAnswer = false; // "Seguir editando"
+        QVERIFY(form.handleBack("", "", "", "Texto"));
+        QTRY_COMPARE(m_dialogs.size(), 2);
+        QTest::qWait(20);
+        QCOMPARE(closes.size(), 0);
+
+        m_dialogAnswer = true; // "Descartar"
+        QVERIFY(form.handleBack("", "", "", "Texto"));
+        QTRY_COMPARE(closes.size(), 1);
+        QCOMPARE(closes[0][0].value<QObject *>(), &form);
+        QVERIFY(!PageResult::from(closes[0][1]).saved);
     }
 
     void choosingADayAndTimeZeroesTheSeconds()

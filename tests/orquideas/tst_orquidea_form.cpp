@@ -4,6 +4,7 @@
 #include "support/test_server.h"
 #include "support/test_support.h"
 
+#include "navigation/dialogs.h"
 #include "navigation/navigator.h"
 #include "navigation/notifier.h"
 #include "orquideas/field_reveal.h"
@@ -327,6 +328,152 @@ private Q_SLOTS:
     }
 
     // ---- the form's state -------------------------------------------------------------------------
+
+    // ---- marks on what cannot be sent ---------------------------------------------------------------
+
+    void marks_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("count, word") << "cant_botones" << "abc" << "Número";
+        QTest::newRow("count, fraction") << "cant_botones" << "3.0" << "Número";
+        QTest::newRow("count, whole") << "cant_botones" << " 3 " << "";
+        QTest::newRow("count, blank") << "cant_inflorescencias" << "  " << "";
+        QTest::newRow("length, two commas") << "long_inflorescencia_cm" << "12,5,3" << "Número";
+        QTest::newRow("length, decimal comma") << "long_inflorescencia_cm" << "12,5" << "";
+        QTest::newRow("measurement, word") << "altura_mm" << "alto" << "Número";
+        QTest::newRow("text field") << "especie" << "123abc" << "";
+    }
+
+    void marks()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QFETCH(QString, mark);
+        QCOMPARE(OrquideaEntryObject::campoError(key, text).value_or(QString()), mark);
+    }
+
+    void scoreMarks_data()
+    {
+        QTest::addColumn<PremioEntry>("entry");
+        QTest::addColumn<QString>("mark");
+        const QString bad = QStringLiteral("Número entero de 0 a 100");
+        QTest::newRow("Cultivo 150") << row("Cultivo", "150", "Muy bueno") << bad;
+        QTest::newRow("Calidad -1") << row("Calidad", "-1") << bad;
+        QTest::newRow("Calidad 85.5") << row("Calidad", "85.5") << bad;
+        QTest::newRow("Cultivo word") << row("Cultivo", "alto") << bad;
+        QTest::newRow("Cultivo 100") << row("Cultivo", "100") << QString();
+        QTest::newRow("Cultivo 0") << row("Cultivo", " 0 ") << QString();
+        QTest::newRow("Cultivo blank") << row("Cultivo", " ") << QString();
+        QTest::newRow("hidden under Merito Botanico") << row("Merito Botanico", "150") << QString();
+        QTest::newRow("no kind") << row(nullptr, "150") << QString();
+    }
+
+    void scoreMarks()
+    {
+        QFETCH(PremioEntry, entry);
+        QFETCH(QString, mark);
+        QCOMPARE(PremioRules::puntajeError(entry).value_or(QString()), mark);
+    }
+
+    // A mark shows once the user has left the field, and follows the text from then on.
+    void marksShowOnLeavingAField()
+    {
+        OrquideaFormState form;
+        form.setEventoId(9);
+        QSignalSpy changes(&form, &OrquideaFormState::erroresChanged);
+        form.setTexto(QStringLiteral("cant_botones"), QStringLiteral("abc"));
+        QVERIFY(form.errores().isEmpty());
+        form.leaveCampo(QStringLiteral("cant_botones"));
+        QCOMPARE(form.errores(), (QVariantMap{{"cant_botones", "Número"}}));
+        form.setTexto(QStringLiteral("cant_botones"), QStringLiteral("4"));
+        QVERIFY(form.errores().isEmpty());
+        QVERIFY(changes.size() >= 2);
+
+        PremioRowsModel *rows = form.premios();
+        const QModelIndex first = rows->index(0);
+        rows->setPremio(0, QStringLiteral("Cultivo"));
+        rows->setPuntaje(0, QStringLiteral("150"));
+        QCOMPARE(rows->data(first, PremioRowsModel::PuntajeErrorRole).toString(), QString());
+        rows->leavePuntaje(0);
+        QCOMPARE(rows->data(first, PremioRowsModel::PuntajeErrorRole).toString(),
+                 QStringLiteral("Número entero de 0 a 100"));
+        // A kind without a score hides the score: nothing to mark; back to "Calidad" it shows again.
+        rows->setPremio(0, QStringLiteral("Merito Botanico"));
+        QCOMPARE(rows->data(first, PremioRowsModel::PuntajeErrorRole).toString(), QString());
+        rows->setPremio(0, QStringLiteral("Calidad"));
+        QCOMPARE(rows->data(first, PremioRowsModel::PuntajeErrorRole).toString(),
+                 QStringLiteral("Número entero de 0 a 100"));
+        rows->setPuntaje(0, QStringLiteral("100"));
+        QCOMPARE(rows->data(first, PremioRowsModel::PuntajeErrorRole).toString(), QString());
+    }
+
+    // A save with something that cannot be sent sends nothing, opens the first step holding a mark and
+    // says so; once mended, the save goes out.
+    void aSaveWithMarkedFieldsSendsNothing()
+    {
+        OrquideaFormState form;
+        form.setEventoId(9);
+        form.setTexto(QStringLiteral("genero"), QStringLiteral("Cattleya"));
+        form.setTexto(QStringLiteral("long_inflorescencia_cm"), QStringLiteral("12,5,3"));
+        form.setTexto(QStringLiteral("altura_mm"), QStringLiteral("alto"));
+        form.premios()->setPremio(0, QStringLiteral("Cultivo"));
+        form.premios()->setPuntaje(0, QStringLiteral("150"));
+        form.premios()->setComentarios(0, QStringLiteral("Excelente"));
+        form.openStep(4);
+        QSignalSpy closed(Navigator::instance(), &Navigator::closeRequested);
+        QCOMPARE(runVoid(form.saveAll()), QString());
+        QCOMPARE(m_server.requests().size(), 0);
+        QCOMPARE(notice(), QStringLiteral("Revisa los campos marcados"));
+        QCOMPARE(form.currentStep(), 1);
+        QVERIFY(!form.saving());
+        // Every field was checked, not only those the user left.
+        QCOMPARE(form.errores(), (QVariantMap{{"long_inflorescencia_cm", "Número"}, {"altura_mm", "Número"}}));
+        QCOMPARE(form.premios()->data(form.premios()->index(0), PremioRowsModel::PuntajeErrorRole).toString(),
+                 QStringLiteral("Número entero de 0 a 100"));
+
+        form.premios()->setPuntaje(0, QStringLiteral("95"));
+        Notifier::instance()->dismiss();
+        QCOMPARE(runVoid(form.saveAll()), QString());
+        QCOMPARE(form.currentStep(), 2);
+        form.setTexto(QStringLiteral("long_inflorescencia_cm"), QStringLiteral("12,5"));
+        QCOMPARE(runVoid(form.saveAll()), QString());
+        QCOMPARE(form.currentStep(), 3);
+        form.setTexto(QStringLiteral("altura_mm"), QString()); // blank is allowed: sent as null
+        QCOMPARE(m_server.requests().size(), 0);
+
+        m_server.enqueue(ScriptedResponse::json(200, R"({"ok":true,"orquidea_id":41})"));
+        QCOMPARE(runVoid(form.saveAll()), QString());
+        QCOMPARE(m_server.requests().size(), 1);
+        const QByteArray body = m_server.requests().at(0).body;
+        QVERIFY(body.contains(R"("long_inflorescencia_cm":12.5)"));
+        QVERIFY(body.contains(R"("altura_mm":null)"));
+        QVERIFY(body.endsWith(R"("premios":[{"premio":"Cultivo","puntaje":95,"comentarios":"Excelente"}]})"));
+        QCOMPARE(closed.size(), 1);
+    }
+
+    void changesAgainstHowTheFormWasFilled()
+    {
+        OrquideaFormState form;
+        form.setOrquidea(parsed(R"({"id":5,"genero":"Cattleya","premios":[{"premio":"Calidad","puntaje":88}]})")
+                             .toVariantMap());
+        QVERIFY(!form.hasChanges());
+        QVERIFY(!form.handleBack());
+        form.setTexto(QStringLiteral("especie"), QStringLiteral("trianae"));
+        QVERIFY(form.hasChanges());
+        form.setTexto(QStringLiteral("especie"), QString());
+        QVERIFY(!form.hasChanges());
+        form.premios()->setComentarios(0, QStringLiteral("Nota"));
+        QVERIFY(form.hasChanges());
+        form.premios()->setComentarios(0, QString());
+        form.premios()->add();
+        QVERIFY(form.hasChanges());
+        QSignalSpy asked(Dialogs::instance(), &Dialogs::openRequested);
+        QVERIFY(form.handleBack());
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0][2].toMap().value("title").toString(), QStringLiteral("¿Descartar los cambios?"));
+    }
 
     void createModeStartsEmptyWithOneEmptyRow()
     {

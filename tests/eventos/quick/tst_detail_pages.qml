@@ -49,6 +49,12 @@ TestCase {
         }
     }
 
+    Component {
+        id: dialogHostComponent
+
+        DialogHost {}
+    }
+
     // Items shown under `item` whose text (or tooltip) is `text`.
     function shown(item, text) {
         const found = [];
@@ -240,5 +246,49 @@ TestCase {
         tryVerify(() => host.currentItem === eventoPage && !host.busy);
         Navigator.requestBack();
         tryVerify(() => host.depth === 0);
+    }
+
+    // The exhibition form and the entry form: leaving with changes asks "¿Descartar los cambios?";
+    // "Seguir editando" keeps the page and its input, "Descartar" closes it with no result.
+    function test_formsAskBeforeDiscardingChanges_data() {
+        return [
+            { tag: "evento", page: "EventoFormScreen", properties: { eventoId: 3, nombre: "Expo", lugar: "", fecha: "2024-05-01" },
+              field: "nombreField" },
+            { tag: "orquidea", page: "OrquideaFormStepperScreen", properties: { eventoId: 3 }, field: "campo_genero" },
+        ];
+    }
+
+    function test_formsAskBeforeDiscardingChanges(data) {
+        testCase.width = 1280;
+        backend.reset();
+        const host = createTemporaryObject(hostComponent, testCase);
+        const dialogs = createTemporaryObject(dialogHostComponent, testCase);
+        // Unchanged: closes at once.
+        Navigator.open(data.page, data.properties);
+        tryVerify(() => host.depth === 1 && !host.busy);
+        Navigator.requestBack();
+        tryVerify(() => host.depth === 0 && !host.busy);
+        compare(dialogs.topDialog, null);
+
+        Navigator.open(data.page, data.properties);
+        tryVerify(() => host.depth === 1 && !host.busy);
+        const input = named(host.currentItem, data.field);
+        mouseClick(input);
+        keyClick(Qt.Key_X);
+        for (const answer of ["cancelar", "eliminarFilled"]) {
+            Navigator.requestBack();
+            tryVerify(() => dialogs.topDialog !== null);
+            compare(dialogs.topDialog.title, "¿Descartar los cambios?");
+            const button = findChild(dialogs.topDialog.footer, answer);
+            compare(button.text, answer === "cancelar" ? "Seguir editando" : "Descartar");
+            mouseClick(button);
+            tryVerify(() => dialogs.topDialog === null);
+            tryVerify(() => !host.busy);
+            if (answer === "cancelar") {
+                compare(host.depth, 1);
+                verify(input.text.endsWith("x"));
+            }
+        }
+        compare(host.depth, 0);
     }
 }

@@ -4,8 +4,8 @@ import QtTest
 import Zefa
 import Zefa.Core
 
-// The news editor: its inputs pre-filled from a post, and the publication time chosen with the date
-// picker and then our time picker.
+// The news editor: its inputs pre-filled from a post, the publication time chosen with the date picker
+// and then our time picker, Enter and the save shortcuts, and leaving it with and without changes.
 TestCase {
     id: testCase
 
@@ -26,6 +26,36 @@ TestCase {
         NoticiaFormScreen {
             anchors.fill: parent
         }
+    }
+
+    Component {
+        id: hostComponent
+
+        Item {
+            property alias pages: pages
+            property alias dialogs: dialogs
+
+            anchors.fill: parent
+
+            NavigatorHost {
+                id: pages
+
+                anchors.fill: parent
+            }
+
+            DialogHost {
+                id: dialogs
+            }
+        }
+    }
+
+    function init() {
+        backend.reset();
+        Notifier.dismiss();
+    }
+
+    function cleanup() {
+        backend.logout();
     }
 
     function named(item, objectName) {
@@ -102,5 +132,83 @@ TestCase {
         tryCompare(named(timePicker.header, "timeTitle")[0], "text", "10:59");
         timePicker.accept();
         tryCompare(label, "text", "2025-01-31 10:59");
+    }
+
+    function test_aGivenPostEditsEvenWhenEmpty() {
+        const form = createTemporaryObject(formComponent, testCase, { noticia: {} });
+        compare(form.header.title, "Editar noticia");
+        compare(field(form, "saveButton").text, "Guardar cambios");
+    }
+
+    function test_saveButtonStands16BelowTheContent() {
+        const form = createTemporaryObject(formComponent, testCase);
+        waitForRendering(form);
+        const contenido = field(form, "contenidoField");
+        compare(field(form, "saveButton").y - (contenido.y + contenido.height), 16);
+    }
+
+    // Enter moves on through the one-line inputs; Ctrl+S and Ctrl+Enter save.
+    function test_enterMovesOnAndShortcutsSave() {
+        verify(backend.login());
+        const form = createTemporaryObject(formComponent, testCase);
+        waitForRendering(form);
+        const titulo = field(form, "tituloField");
+        mouseClick(titulo);
+        keyClick(Qt.Key_T);
+        keyClick(Qt.Key_Return);
+        verify(field(form, "autorField").activeFocus);
+        keyClick(Qt.Key_Enter);
+        verify(field(form, "imagenField").activeFocus);
+        keyClick(Qt.Key_Return);
+        verify(named(form, "publicacionRow")[0].activeFocus);
+        wait(50);
+        compare(backend.requests(), []);
+        verify(!Notifier.showing);
+        // Ctrl+S saves: the content is still missing.
+        keyClick(Qt.Key_S, Qt.ControlModifier);
+        compare(Notifier.message, "Titulo y contenido son obligatorios");
+        const contenido = field(form, "contenidoField");
+        mouseClick(contenido);
+        keyClick(Qt.Key_A);
+        keyClick(Qt.Key_Return, Qt.ControlModifier);
+        tryVerify(() => backend.requests().length === 1);
+        compare(backend.requests(), ["POST posts_create.php"]);
+        compare(contenido.text, "a");
+    }
+
+    function test_leavingAsksOnlyWithChanges_data() {
+        return [
+            { tag: "unchanged", type: "", answer: "", closes: true, asked: false },
+            { tag: "title typed, keep editing", type: "tituloField", answer: "Seguir editando", closes: false, asked: true },
+            { tag: "title typed, discard", type: "tituloField", answer: "Descartar", closes: true, asked: true },
+            { tag: "content typed, discard", type: "contenidoField", answer: "Descartar", closes: true, asked: true },
+        ];
+    }
+
+    function test_leavingAsksOnlyWithChanges(data) {
+        const host = createTemporaryObject(hostComponent, testCase);
+        Navigator.open("NoticiaFormScreen", {});
+        tryVerify(() => host.pages.depth === 1 && !host.pages.busy);
+        const form = host.pages.currentItem;
+        if (data.type !== "") {
+            mouseClick(field(form, data.type));
+            keyClick(Qt.Key_X);
+        }
+        Navigator.requestBack();
+        if (data.asked) {
+            tryVerify(() => host.dialogs.topDialog !== null);
+            const dialog = host.dialogs.topDialog;
+            compare(dialog.title, "¿Descartar los cambios?");
+            const buttons = [named(dialog.footer, "cancelar")[0], named(dialog.footer, "eliminarFilled")[0]];
+            compare(buttons.map(button => button.text), ["Seguir editando", "Descartar"]);
+            mouseClick(buttons.find(button => button.text === data.answer));
+            tryVerify(() => host.dialogs.topDialog === null);
+        } else {
+            compare(host.dialogs.topDialog, null);
+        }
+        tryVerify(() => !host.pages.busy);
+        compare(host.pages.depth, data.closes ? 0 : 1);
+        if (!data.closes)
+            compare(field(form, data.type).text, "x");
     }
 }

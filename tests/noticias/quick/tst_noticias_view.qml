@@ -173,7 +173,11 @@ TestCase {
             body_html: "<p><em>Por Ana</em></p>\n<p><img src=\"https://127.0.0.1:9/a.jpg\" /></p>" } }));
         mouseClick(named(host.screen, "noticiaCard")[0], 400, 20);
         verify(host.screen.screenState.opening);
-        const progress = named(host.screen, "openingProgress");
+        // Only the spinner over the dimmed window: no panel around it.
+        const progress = Array.from(host.screen.data).find(part => part.objectName === "openingProgress");
+        verify(progress.opened);
+        compare(progress.background, null);
+        verify(progress.contentItem.running);
         tryVerify(() => host.dialogs.topDialog !== null);
         const dialog = host.dialogs.topDialog;
         compare(dialog.title, "Segunda");

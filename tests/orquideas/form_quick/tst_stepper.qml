@@ -5,7 +5,8 @@ import Zefa
 import Zefa.Core
 
 // The entry form's stepper: moving between the steps, the genus check, pre-filling, the award rows,
-// Enter and the scrolling that keeps a focused field in view.
+// Enter, the scrolling that keeps a focused field in view, the marks on what cannot be sent, and the
+// question before changes are discarded.
 TestCase {
     id: testCase
 
@@ -19,6 +20,12 @@ TestCase {
         id: formComponent
 
         OrquideaFormStepperScreen {}
+    }
+
+    Component {
+        id: dialogHostComponent
+
+        DialogHost {}
     }
 
     function init() {
@@ -280,5 +287,67 @@ TestCase {
         const first = field(page, "envergadura_mm");
         first.forceActiveFocus();
         tryVerify(() => first.mapToItem(scroller, 0, 0).y >= 120 - 1, 2000);
+    }
+
+    function markUnder(item) {
+        return findAll(item.parent.parent, "fieldError").filter(mark => mark.visible).map(mark => mark.text);
+    }
+
+    // A field that cannot be sent is marked as the user leaves it; "Guardar" then sends nothing, opens
+    // the first step holding a mark and says so.
+    function test_bad_numbers_are_marked_and_stop_the_save() {
+        const page = open({ eventoId: 9 });
+        field(page, "genero").text = "Cattleya";
+        openStep(page, 2);
+        const botones = field(page, "cant_botones");
+        mouseClick(botones);
+        keyClick(Qt.Key_A);
+        compare(markUnder(botones), []); // not while typing
+        keyClick(Qt.Key_Tab);
+        compare(markUnder(botones), ["Número"]);
+        verify(botones.errorText === "Número");
+
+        openStep(page, 1);
+        const row = premioRows(page)[0];
+        findChild(row, "premioSelector").activated(0); // Cultivo
+        const score = findChild(row, "puntajeField");
+        mouseClick(score);
+        keyClick(Qt.Key_1);
+        keyClick(Qt.Key_5);
+        keyClick(Qt.Key_0);
+        keyClick(Qt.Key_Return);
+        verify(findChild(row, "puntajeError").visible);
+        compare(findChild(row, "puntajeError").text, "Número entero de 0 a 100");
+
+        openStep(page, 4);
+        press(page, "continuar4");
+        compare(backend.bodies().length, 0);
+        compare(Notifier.message, "Revisa los campos marcados");
+        compare(page.formState.currentStep, 1);
+        score.text = "95";
+        verify(!findChild(row, "puntajeError").visible);
+        openStep(page, 4);
+        press(page, "continuar4");
+        compare(page.formState.currentStep, 2);
+        botones.text = "";
+        compare(markUnder(botones), []);
+        backend.enqueue(200, '{"ok":true,"orquidea_id":41}');
+        openStep(page, 4);
+        press(page, "continuar4");
+        tryVerify(() => backend.bodies().length === 1);
+    }
+
+    function test_leaving_asks_only_with_changes() {
+        const dialogs = createTemporaryObject(dialogHostComponent, testCase);
+        const page = open({ orquidea: { id: 12, genero: "Cattleya", premios: [{ premio: "Cultivo", puntaje: 80 }] } });
+        verify(!page.handleBack());
+        compare(dialogs.topDialog, null);
+        field(page, "especie").text = "trianae";
+        verify(page.handleBack());
+        tryVerify(() => dialogs.topDialog !== null);
+        compare(dialogs.topDialog.title, "¿Descartar los cambios?");
+        mouseClick(findChild(dialogs.topDialog.footer, "cancelar"));
+        tryVerify(() => dialogs.topDialog === null);
+        compare(field(page, "especie").text, "trianae");
     }
 }
