@@ -4,8 +4,10 @@ import Zefa.Core
 
 // The mark under a form field whose text cannot be sent ("Número"); takes no room while there is none.
 Label {
+    id: root
+
     objectName: "fieldError"
-    visible: text.length > 0
+    visible: root.text.length > 0
     leftPadding: 16
     textFormat: Text.PlainText
     wrapMode: Text.Wrap

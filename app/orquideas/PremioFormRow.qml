@@ -73,7 +73,7 @@ Rectangle {
         FieldError {
             objectName: "puntajeError"
             Layout.fillWidth: true
-            visible: root.requierePuntaje && text.length > 0
+            visible: root.requierePuntaje && root.puntajeError.length > 0
             text: root.puntajeError
         }
 

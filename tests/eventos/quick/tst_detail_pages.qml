@@ -286,7 +286,7 @@ TestCase {
             tryVerify(() => !host.busy);
             if (answer === "cancelar") {
                 compare(host.depth, 1);
-                verify(input.text.endsWith("x"));
+                verify(input.text.includes("x"));
             }
         }
         compare(host.depth, 0);

@@ -208,7 +208,10 @@ TestCase {
         }
         tryVerify(() => !host.pages.busy);
         compare(host.pages.depth, data.closes ? 0 : 1);
-        if (!data.closes)
+        if (!data.closes) {
             compare(field(form, data.type).text, "x");
+            Navigator.close(form);
+            tryVerify(() => host.pages.depth === 0 && !host.pages.busy);
+        }
     }
 }

@@ -175,7 +175,7 @@ TestCase {
         verify(host.screen.screenState.opening);
         // Only the spinner over the dimmed window: no panel around it.
         const progress = Array.from(host.screen.data).find(part => part.objectName === "openingProgress");
-        verify(progress.opened);
+        verify(progress.visible);
         compare(progress.background, null);
         verify(progress.contentItem.running);
         tryVerify(() => host.dialogs.topDialog !== null);
