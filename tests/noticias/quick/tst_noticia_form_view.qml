@@ -150,6 +150,7 @@ TestCase {
     // Enter moves on through the one-line inputs; Ctrl+S and Ctrl+Enter save.
     function test_enterMovesOnAndShortcutsSave() {
         verify(backend.login());
+        const sent = () => backend.requests().slice(1); // after the login
         const form = createTemporaryObject(formComponent, testCase);
         waitForRendering(form);
         const titulo = field(form, "tituloField");
@@ -162,7 +163,7 @@ TestCase {
         keyClick(Qt.Key_Return);
         verify(named(form, "publicacionRow")[0].activeFocus);
         wait(50);
-        compare(backend.requests(), []);
+        compare(sent(), []);
         verify(!Notifier.showing);
         // Ctrl+S saves: the content is still missing.
         keyClick(Qt.Key_S, Qt.ControlModifier);
@@ -171,8 +172,8 @@ TestCase {
         mouseClick(contenido);
         keyClick(Qt.Key_A);
         keyClick(Qt.Key_Return, Qt.ControlModifier);
-        tryVerify(() => backend.requests().length === 1);
-        compare(backend.requests(), ["POST posts_create.php"]);
+        tryVerify(() => sent().length === 1);
+        compare(sent(), ["POST posts_create.php"]);
         compare(contenido.text, "a");
     }
 
