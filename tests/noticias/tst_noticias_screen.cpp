@@ -456,24 +456,24 @@ private Q_SLOTS:
         NoticiaFormScreenState form;
         QSignalSpy closes(Navigator::instance(), &Navigator::closeRequested);
         QVERIFY(!form.handleBack("", "", "", ""));
-        QVERIFY(m_dialogs.isEmpty());
+        QVERIFY(m_pages.dialogs.isEmpty());
 
         QVERIFY(form.handleBack("Título", "", "", ""));
-        QTRY_COMPARE(m_dialogs.size(), 1);
-        QCOMPARE(m_dialogs[0].value("dialog").toString(), QStringLiteral("ConfirmDialog"));
-        QCOMPARE(m_dialogs[0].value("title").toString(), QStringLiteral("¿Descartar los cambios?"));
-        QCOMPARE(m_dialogs[0].value("confirmText").toString(), QStringLiteral("Descartar"));
-        QCOMPARE(m_dialogs[0].value("cancelText").toString(), QStringLiteral("Seguir editando"));
+        QTRY_COMPARE(m_pages.dialogs.size(), 1);
+        QCOMPARE(m_pages.dialogs[0].value("dialog").toString(), QStringLiteral("ConfirmDialog"));
+        QCOMPARE(m_pages.dialogs[0].value("title").toString(), QStringLiteral("¿Descartar los cambios?"));
+        QCOMPARE(m_pages.dialogs[0].value("confirmText").toString(), QStringLiteral("Descartar"));
+        QCOMPARE(m_pages.dialogs[0].value("cancelText").toString(), QStringLiteral("Seguir editando"));
         QTest::qWait(20);
         QCOMPARE(closes.size(), 0); // closed without an answer: keep editing
 
-        m_dialogAnswer = false; // "Seguir editando"
+        m_pages.dialogAnswer = false; // "Seguir editando"
         QVERIFY(form.handleBack("", "", "", "Texto"));
-        QTRY_COMPARE(m_dialogs.size(), 2);
+        QTRY_COMPARE(m_pages.dialogs.size(), 2);
         QTest::qWait(20);
         QCOMPARE(closes.size(), 0);
 
-        m_dialogAnswer = true; // "Descartar"
+        m_pages.dialogAnswer = true; // "Descartar"
         QVERIFY(form.handleBack("", "", "", "Texto"));
         QTRY_COMPARE(closes.size(), 1);
         QCOMPARE(closes[0][0].value<QObject *>(), &form);
