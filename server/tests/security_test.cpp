@@ -1,6 +1,12 @@
 // Who may do what: the token check on every administrator route, token storage and expiry,
-// the login and master password checks, and the slowing of repeated failures.
+// the login and master password checks, the slowing of repeated failures, and the TLS
+// versions and suites a client may connect with.
 #include <gtest/gtest.h>
+
+#include <openssl/ssl.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
 
 #include "store/db.h"
 #include "server_fixture.h"
@@ -186,6 +192,66 @@ TEST_F(Security, EveryAnswerForbidsContentSniffing)
          std::vector<std::string>{"/api/eventos_list.php", "/api/nothing.php", "/nothing"}) {
         const Reply reply = server->get(path);
         EXPECT_EQ(reply.header("X-Content-Type-Options"), "nosniff") << path;
+    }
+}
+
+/// A TLS client offering only the given version and TLS 1.2 suites.
+struct TlsOffer
+{
+    int version;
+    std::string ciphers; ///< TLS 1.2 and older suites (OpenSSL names)
+    bool accepted;
+};
+
+/// The suite the server chose for the offer, or an empty text when it refused the handshake.
+std::string negotiated_suite(const ServerFixture &server, const TlsOffer &offer)
+{
+    namespace asio = boost::asio;
+    namespace ssl = asio::ssl;
+    asio::io_context ioc;
+    ssl::context tls(ssl::context::tls_client);
+    tls.load_verify_file((server.data_dir() / "ca.pem").string());
+    tls.set_verify_mode(ssl::verify_peer);
+    SSL_CTX_set_min_proto_version(tls.native_handle(), offer.version);
+    SSL_CTX_set_max_proto_version(tls.native_handle(), offer.version);
+    // Security level 0 lets this client offer what a current library would no longer offer.
+    if (SSL_CTX_set_cipher_list(tls.native_handle(), (offer.ciphers + ":@SECLEVEL=0").c_str()) != 1)
+        return "unknown suites";
+    ssl::stream<asio::ip::tcp::socket> stream(ioc, tls);
+    boost::system::error_code ec;
+    stream.lowest_layer().connect(
+        {asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(server.port())}, ec);
+    if (!ec)
+        stream.handshake(ssl::stream_base::client, ec);
+    if (ec)
+        return {};
+    return SSL_get_cipher_name(stream.native_handle());
+}
+
+TEST(Tls, OnlyTls12WithForwardSecrecyAndAeadOrTls13AreAccepted)
+{
+    const ServerFixture server;
+    const TlsOffer offers[] = {
+        {TLS1_2_VERSION, "ECDHE-ECDSA-AES128-SHA:ECDHE-ECDSA-AES256-SHA:ECDHE-ECDSA-AES128-SHA256:"
+                         "ECDHE-ECDSA-AES256-SHA384:ECDHE-RSA-AES128-SHA:ECDHE-RSA-AES256-SHA:AES128-SHA:AES256-SHA",
+         false},
+        {TLS1_2_VERSION, "AES128-GCM-SHA256:AES256-GCM-SHA384:DHE-RSA-AES128-GCM-SHA256", false},
+        {TLS1_2_VERSION, "ECDHE-ECDSA-AES128-GCM-SHA256", true},
+        {TLS1_2_VERSION, "ECDHE-ECDSA-AES256-GCM-SHA384", true},
+        {TLS1_2_VERSION, "ECDHE-ECDSA-CHACHA20-POLY1305", true},
+        // What a client offers by default: the CBC suites it also lists are never chosen.
+        {TLS1_2_VERSION, "ECDHE-ECDSA-AES128-SHA:ECDHE-ECDSA-AES128-GCM-SHA256", true},
+        {TLS1_1_VERSION, "ECDHE-ECDSA-AES128-SHA", false},
+        {TLS1_3_VERSION, "DEFAULT", true},
+    };
+    for (const TlsOffer &offer : offers) {
+        const std::string suite = negotiated_suite(server, offer);
+        SCOPED_TRACE(offer.ciphers + " over version " + std::to_string(offer.version));
+        EXPECT_EQ(!suite.empty(), offer.accepted) << suite;
+        if (offer.accepted && offer.version == TLS1_2_VERSION) {
+            const bool aead = suite.find("GCM") != std::string::npos || suite.find("CHACHA20") != std::string::npos;
+            EXPECT_TRUE(aead) << suite;
+        }
     }
 }
 

@@ -49,6 +49,9 @@ constexpr std::size_t kReadBufferBytes = 64 * 1024;
 constexpr std::size_t kMaxLingerBytes = 4 * 1024 * 1024;
 constexpr std::chrono::seconds kLingerTime{1};
 constexpr std::chrono::seconds kMaxLingerTime{5};
+constexpr const char *kTls12Ciphers = "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:"
+                                     "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES256-GCM-SHA384:"
+                                     "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305";
 
 /// One accepted connection: its TLS stream and the slot it holds against the caps.
 class Connection
@@ -81,6 +84,10 @@ ssl::context make_tls_context(const TlsFiles &files)
                         ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1 | ssl::context::single_dh_use |
                         ssl::context::no_compression);
     SSL_CTX_set_min_proto_version(context.native_handle(), TLS1_2_VERSION);
+    // TLS 1.2 only with forward secrecy and authenticated encryption: no CBC suite (padding
+    // oracles such as LUCKY13), no static RSA key exchange. TLS 1.3 keeps its own suites.
+    if (SSL_CTX_set_cipher_list(context.native_handle(), kTls12Ciphers) != 1)
+        throw std::runtime_error("the TLS library knows none of the TLS 1.2 suites offered");
     // Idle connections give their TLS buffers back: hundreds of them stay cheap.
     SSL_CTX_set_mode(context.native_handle(), SSL_MODE_RELEASE_BUFFERS);
     beast::error_code ec;
