@@ -99,23 +99,28 @@ TEST_F(HttpLimits, ChunkedBodiesAreHeldToTheRouteLimitWhileRead)
         }
         return text + "0\r\n\r\n";
     };
-    auto small = server->client();
-    small->send_raw(chunked(
+    // Each request is written out before its connection opens: this fixture's head deadline is
+    // short, and an idle connection is closed when it passes, however long the text took to make.
+    const std::string login = chunked(
         "/api/admin_login.php",
-        Json{{"email", ServerFixture::kAdminEmail}, {"password", ServerFixture::kAdminPassword}}.dump(), {}));
+        Json{{"email", ServerFixture::kAdminEmail}, {"password", ServerFixture::kAdminPassword}}.dump(), {});
+    auto small = server->client();
+    small->send_raw(login);
     EXPECT_EQ(small->read_reply()->status, 200) << "a small chunked body is read as usual";
 
+    const std::string oversized = chunked("/api/admin_login.php", std::string(1024 * 1024 + 100'000, 'x'), {});
     auto large = server->client();
-    large->send_raw(chunked("/api/admin_login.php", std::string(1024 * 1024 + 100'000, 'x'), {}));
+    large->send_raw(oversized);
     const auto refused = large->read_reply();
     ASSERT_TRUE(refused);
     expect_refusal(*refused, 413);
     EXPECT_NE(refused->error().find("1 MB"), std::string::npos);
 
     // Uploads may be larger, but not beyond the photo limit.
+    const std::string photo_too_big = chunked(
+        "/api/orquidea_upload_foto.php", std::string(11 * 1024 * 1024, 'x'), {{"Authorization", "Bearer " + token}});
     auto upload = server->client();
-    upload->send_raw(chunked("/api/orquidea_upload_foto.php", std::string(11 * 1024 * 1024, 'x'),
-                             {{"Authorization", "Bearer " + token}}));
+    upload->send_raw(photo_too_big);
     const auto too_big = upload->read_reply();
     ASSERT_TRUE(too_big);
     expect_refusal(*too_big, 413);
