@@ -226,11 +226,10 @@ TEST(ListFill, AWriteDuringAFillKeepsItsAnswerFromLaterReads)
     ASSERT_TRUE(cache.join(ListKind::Fotos, "", before.waiter()).waiting);
     {
         const ListCache::Writing writing(cache, {ListKind::Fotos});
-        // While it runs, each read builds its own answer, as before fills were shared.
+        // Reads while it runs do not join the fill begun before it.
         const auto during = cache.join(ListKind::Fotos, "", Waited().waiter());
-        EXPECT_FALSE(during.fill);
-        EXPECT_FALSE(during.waiting);
-        EXPECT_FALSE(during.body);
+        ASSERT_TRUE(during.fill);
+        EXPECT_NE(during.fill, stale.fill);
     }
     const auto fresh = cache.join(ListKind::Fotos, "", Waited().waiter());
     ASSERT_TRUE(fresh.fill);
@@ -249,6 +248,53 @@ TEST(ListFill, AWriteDuringAFillKeepsItsAnswerFromLaterReads)
     ASSERT_EQ(after.outcomes.size(), 1U);
     EXPECT_EQ(after.outcomes[0].body, new_body);
     EXPECT_EQ(cache.find(ListKind::Fotos, "").body, new_body);
+}
+
+TEST(ListFill, ReadsWhileAWriteRunsShareOneFillThatNoLaterReadGets)
+{
+    ListCache cache;
+    Waited during;
+    Waited after;
+    std::shared_ptr<ListFill> first_during;
+    {
+        const ListCache::Writing writing(cache, {ListKind::Fotos});
+        // A fill ended while the write runs is handed to its waiters, not kept; the next read
+        // starts another.
+        const auto short_fill = cache.join(ListKind::Fotos, "", Waited().waiter());
+        ASSERT_TRUE(short_fill.fill);
+        short_fill.fill->finish(text_of(1), nullptr);
+        EXPECT_FALSE(cache.holds(ListKind::Fotos, ""));
+
+        first_during = cache.join(ListKind::Fotos, "", Waited().waiter()).fill;
+        ASSERT_TRUE(first_during);
+        EXPECT_NE(first_during, short_fill.fill);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(cache.join(ListKind::Fotos, "", during.waiter()).waiting);
+        // A write to another kind changes nothing for them.
+        {
+            const ListCache::Writing other(cache, {ListKind::Orquideas});
+        }
+        EXPECT_TRUE(cache.join(ListKind::Fotos, "", during.waiter()).waiting);
+    }
+    // The write has answered: a read now must not get what may have been read before it.
+    const auto fresh = cache.join(ListKind::Fotos, "", Waited().waiter());
+    ASSERT_TRUE(fresh.fill);
+    EXPECT_NE(fresh.fill, first_during);
+    ASSERT_TRUE(cache.join(ListKind::Fotos, "", after.waiter()).waiting);
+
+    const auto during_body = text_of(3);
+    first_during->finish(during_body, text_of(2));
+    ASSERT_EQ(during.outcomes.size(), 4U);
+    for (const auto &outcome : during.outcomes)
+        EXPECT_EQ(outcome.body, during_body);
+    EXPECT_TRUE(after.outcomes.empty());
+    EXPECT_FALSE(cache.holds(ListKind::Fotos, "")) << "begun during a write: never kept";
+
+    const auto after_body = text_of(5);
+    fresh.fill->finish(after_body, nullptr);
+    ASSERT_EQ(after.outcomes.size(), 1U);
+    EXPECT_EQ(after.outcomes[0].body, after_body);
+    EXPECT_EQ(cache.find(ListKind::Fotos, "").body, after_body);
 }
 
 TEST(ListFill, AFailedFillWakesEveryWaiterAndKeepsNothing)

@@ -107,9 +107,9 @@ ListCache::Joined ListCache::join(ListKind kind, const std::string &key, ListFil
     const std::lock_guard lock(m_mutex);
     Shelf &target = shelf(kind);
     Joined joined;
-    if (target.writers > 0)
-        return joined;
-    if (const auto it = target.bodies.find(key); it != target.bodies.end()) {
+    // While a write runs nothing is kept, but the reads of that time still share one fill: it
+    // is never kept, and the write's end detaches it from the reads after it.
+    if (const auto it = target.bodies.find(key); target.writers == 0 && it != target.bodies.end()) {
         joined.body = it->second.body;
         joined.gzip = it->second.gzip;
         return joined;
@@ -178,6 +178,8 @@ void ListCache::end_write(ListSet kinds)
         --target.writers;
         ++target.generation;
         clear(target);
+        // A fill begun while the write ran may have read before it: reads from now on start anew.
+        target.fills.clear();
     }
 }
 

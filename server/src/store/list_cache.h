@@ -108,15 +108,17 @@ private:
 /// the database holds, and a read that starts after a write has answered sees that write.
 ///
 /// A read that finds nothing kept either starts the one fill of that answer or waits for the
-/// fill under way. A write detaches the fills of its kinds: their waiters (who asked before the
-/// write) still get them, but they are not kept, and reads after the write start a new one.
+/// fill under way. The start and the end of a write detach the fills of its kinds: their
+/// waiters (who asked before that moment) still get them, but they are not kept, and reads
+/// after that moment start a new one. So the reads that come while a write runs share one fill
+/// too, never kept, and never handed to a read that comes after the write.
 class ListCache
 {
 public:
     using Body = std::shared_ptr<const std::string>;
 
     /// What a read that may wait found: the kept answer, or the fill it must make (and finish),
-    /// or that it waits (its waiter will be called once), or none of these while a write runs.
+    /// or that it waits (its waiter will be called once).
     struct Joined
     {
         Body body;
