@@ -29,7 +29,6 @@
 
 #include "http/connection_slots.h"
 #include "http/file_range_body.h"
-#include "http/shared_text_body.h"
 
 namespace zefa {
 
@@ -46,6 +45,8 @@ using Stream = beast::ssl_stream<beast::tcp_stream>;
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr std::size_t kReadBufferBytes = 64 * 1024;
+/// The largest plaintext one TLS record carries.
+constexpr std::size_t kTlsRecordBytes = 16 * 1024;
 constexpr std::size_t kMaxLingerBytes = 4 * 1024 * 1024;
 constexpr std::chrono::seconds kLingerTime{1};
 constexpr std::chrono::seconds kMaxLingerTime{5};
@@ -573,7 +574,6 @@ private:
         tcp_stream.expires_after(m_limits.write_deadline);
         beast::error_code ec;
         const int status = response.status;
-        std::uint64_t bytes = 0;
         if (response.file) {
             const int fd = ::open(response.file->path.c_str(), O_RDONLY | O_CLOEXEC);
             if (fd < 0) {
@@ -586,37 +586,49 @@ private:
                 message.body() = FileRangeBody::value_type(fd, response.file->offset, response.file->length);
                 message.keep_alive(keep_alive);
                 message.prepare_payload();
-                bytes = response.file->length;
                 co_await http::async_write(connection.stream, message,
                                            asio::redirect_error(use_awaitable, ec));
-                log(connection, request, status, bytes, started);
+                log(connection, request, status, response.file->length, started);
                 co_return !ec && keep_alive;
             }
         }
-        if (response.shared_body) {
-            http::response<SharedTextBody> message;
-            message.version(version);
-            message.result(static_cast<unsigned>(status));
-            copy_fields(message, response);
-            bytes = response.shared_body->size();
-            message.body() = std::move(response.shared_body);
-            message.keep_alive(keep_alive);
-            message.prepare_payload();
-            co_await http::async_write(connection.stream, message, asio::redirect_error(use_awaitable, ec));
-            log(connection, request, status, bytes, started);
-            co_return !ec && keep_alive;
-        }
-        http::response<http::string_body> message;
+        // A text body, built for this answer or shared with others (a kept list): sent in place.
+        const std::string_view text = response.text();
+        http::response<http::span_body<const char>> message;
         message.version(version);
         message.result(static_cast<unsigned>(response.status));
         copy_fields(message, response);
-        bytes = response.body.size();
-        message.body() = std::move(response.body);
+        message.body() = http::span_body<const char>::value_type(text.data(), text.size());
         message.keep_alive(keep_alive);
         message.prepare_payload();
-        co_await http::async_write(connection.stream, message, asio::redirect_error(use_awaitable, ec));
-        log(connection, request, response.status, bytes, started);
+        auto writing = write_in_whole_records(connection, message);
+        ec = co_await std::move(writing);
+        log(connection, request, response.status, text.size(), started);
         co_return !ec && keep_alive;
+    }
+
+    /// Writes a text answer in TLS records filled to the brim: the head travels in the first
+    /// record with the body's first bytes. Beast's writer would give the head a small record (and a
+    /// send) of its own whenever head and body together exceed one record.
+    awaitable<beast::error_code> write_in_whole_records(Connection &connection,
+                                                        const http::response<http::span_body<const char>> &message)
+    {
+        const http::fields::writer head(message.base(), message.version(), message.result_int());
+        const std::string_view body(message.body().data(), message.body().size());
+        const std::size_t head_size = beast::buffer_bytes(head.get());
+        const std::size_t in_first = std::min(body.size(), kTlsRecordBytes - std::min(head_size, kTlsRecordBytes));
+        std::string first(head_size + in_first, '\0');
+        asio::buffer_copy(asio::buffer(first), head.get());
+        body.copy(first.data() + head_size, in_first);
+        beast::error_code ec;
+        co_await asio::async_write(connection.stream, asio::buffer(first), asio::redirect_error(use_awaitable, ec));
+        if (!ec && in_first < body.size()) {
+            // Whole records again: the TLS stream writes one record per step, as much as fits.
+            const auto rest = body.substr(in_first);
+            co_await asio::async_write(connection.stream, asio::buffer(rest.data(), rest.size()),
+                                       asio::redirect_error(use_awaitable, ec));
+        }
+        co_return ec;
     }
 
     void log(const Connection &connection, const Request &request, int status, std::uint64_t bytes,
