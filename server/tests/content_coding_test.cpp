@@ -110,6 +110,17 @@ TEST(GzipCopy, InflatesToTheTextAndSkipsWhatDoesNotPay)
         c = static_cast<char>(state >> 23);
     }
     EXPECT_FALSE(gzip_copy(noise));
+    // A long text is deflated in pieces at once, joined into one member with one checksum;
+    // repeats that cross the cut between two pieces still come back whole.
+    std::string long_json = "{\"items\":[";
+    for (int i = 0; long_json.size() < 1'700'000; ++i)
+        long_json += "{\"id\":" + std::to_string(i * 7919 % 100'003) + ",\"genero\":\"Cattleya «Señora»\"},";
+    long_json.back() = ']';
+    long_json += '}';
+    const auto long_coded = gzip_copy(long_json);
+    ASSERT_TRUE(long_coded);
+    EXPECT_LT(long_coded->size(), long_json.size() / 4);
+    EXPECT_EQ(gunzip(*long_coded), long_json);
     // Ten megabytes that shrink a thousandfold look like a decompression bomb to Qt: plain.
     EXPECT_FALSE(gzip_copy(std::string(std::size_t{10} * 1024 * 1024, ' ')));
     EXPECT_TRUE(gzip_copy(std::string(std::size_t{6} * 1024 * 1024, ' ')));

@@ -2,9 +2,12 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <future>
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace zefa {
 
@@ -15,9 +18,88 @@ constexpr std::size_t kGuardedPlainBytes = std::size_t{8} * 1024 * 1024;
 constexpr std::size_t kMaxGuardedRatio = 32;
 /// The usual zlib level: within a few per cent of the smallest output at a fraction of the time.
 constexpr int kGzipLevel = 6;
-/// zlib's window of 32 KB, plus 16 for a gzip header and trailer instead of a zlib one.
-constexpr int kGzipWindowBits = 15 + 16;
+/// zlib's window of 32 KB, as a raw deflate stream: the gzip header and trailer are written here.
+constexpr int kRawWindowBits = -15;
 constexpr int kMemoryLevel = 8;
+/// Texts at least twice this long are coded in pieces of at least this size, each on a thread.
+constexpr std::size_t kMinPieceBytes = std::size_t{256} * 1024;
+constexpr std::size_t kMaxPieces = 4;
+/// A gzip member's header: deflate, no name or time, from a Unix system.
+constexpr unsigned char kGzipHeader[] = {0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 3};
+
+/// One piece of a text, deflated on its own (no reference to the bytes before it), with its CRC.
+struct CodedPiece
+{
+    std::string data;
+    uLong crc = 0;
+    uLong size = 0;
+};
+
+/// Deflates `piece`; a piece that is not the last ends with a flush to a byte boundary (an empty
+/// stored block) instead of a final block, so that the next piece's deflate data may follow it.
+CodedPiece deflate_piece(std::string_view piece, bool last)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, kGzipLevel, Z_DEFLATED, kRawWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("zlib cannot start a deflate stream");
+    CodedPiece coded;
+    // deflateBound covers a final block; a flush adds at most a few bytes more.
+    coded.data.resize(deflateBound(&stream, static_cast<uLong>(piece.size())) + 16);
+    // zlib takes its input through a non-const pointer but never writes to it.
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(piece.data()));
+    stream.avail_in = static_cast<uInt>(piece.size());
+    stream.next_out = reinterpret_cast<Bytef *>(coded.data.data());
+    stream.avail_out = static_cast<uInt>(coded.data.size());
+    const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    // A flush is whole only when zlib had room left after it.
+    const bool done =
+        last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0 && stream.avail_out > 0;
+    coded.data.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (!done)
+        throw std::runtime_error("zlib could not deflate an answer");
+    coded.crc = crc32(0, reinterpret_cast<const Bytef *>(piece.data()), static_cast<uInt>(piece.size()));
+    coded.size = static_cast<uLong>(piece.size());
+    return coded;
+}
+
+void append_le32(std::string &out, std::uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<char>((value >> shift) & 0xff));
+}
+
+/// The gzip member of `text`. A long text is cut in pieces deflated at the same time on several
+/// threads and joined into one deflate stream (as pigz does): the first read after a write waits
+/// for this, and each piece loses only the first 32 KB of history it could have referred to.
+std::string gzip_member(std::string_view text)
+{
+    const std::size_t pieces = std::clamp<std::size_t>(text.size() / kMinPieceBytes, 1, kMaxPieces);
+    const std::size_t piece_size = (text.size() + pieces - 1) / pieces;
+    std::vector<std::future<CodedPiece>> others;
+    for (std::size_t i = 1; i < pieces; ++i) {
+        const std::string_view piece = text.substr(std::min(text.size(), i * piece_size), piece_size);
+        others.push_back(std::async(std::launch::async, deflate_piece, piece, i + 1 == pieces));
+    }
+    std::vector<CodedPiece> coded;
+    coded.push_back(deflate_piece(text.substr(0, piece_size), pieces == 1));
+    for (auto &other : others)
+        coded.push_back(other.get());
+    std::size_t total = sizeof kGzipHeader + 8;
+    for (const CodedPiece &piece : coded)
+        total += piece.data.size();
+    std::string member;
+    member.reserve(total);
+    member.append(reinterpret_cast<const char *>(kGzipHeader), sizeof kGzipHeader);
+    uLong crc = 0;
+    for (const CodedPiece &piece : coded) {
+        member += piece.data;
+        crc = crc32_combine(crc, piece.crc, static_cast<z_off_t>(piece.size));
+    }
+    append_le32(member, static_cast<std::uint32_t>(crc));
+    append_le32(member, static_cast<std::uint32_t>(text.size() & 0xffffffffU));
+    return member;
+}
 
 std::string_view trimmed(std::string_view text)
 {
@@ -133,25 +215,12 @@ std::shared_ptr<const std::string> gzip_copy(std::string_view text)
 {
     if (text.size() < kMinGzipBytes || text.size() > std::numeric_limits<uInt>::max() / 2)
         return nullptr;
-    z_stream stream{};
-    if (deflateInit2(&stream, kGzipLevel, Z_DEFLATED, kGzipWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("zlib cannot start a gzip stream");
-    std::string coded(deflateBound(&stream, static_cast<uLong>(text.size())), '\0');
-    // zlib takes its input through a non-const pointer but never writes to it.
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef *>(coded.data());
-    stream.avail_out = static_cast<uInt>(coded.size());
-    const int result = deflate(&stream, Z_FINISH);
-    const std::size_t written = stream.total_out;
-    deflateEnd(&stream);
-    if (result != Z_STREAM_END)
-        throw std::runtime_error("zlib could not gzip an answer");
+    std::string coded = gzip_member(text);
+    const std::size_t written = coded.size();
     if (written >= text.size())
         return nullptr;
     if (text.size() > kGuardedPlainBytes && text.size() > written * kMaxGuardedRatio)
         return nullptr;
-    coded.resize(written);
     return std::make_shared<const std::string>(std::move(coded));
 }
 
