@@ -11,13 +11,16 @@ gzip-coded; --identity measures them plain. The constant server answers the very
 Content-Encoding zefa-server sent for that request:
   exhibition-list   eventos_list.php at 16 connections over TLS, req/s, against a minimal HTTPS
                     server on the same stack answering the identical body as a constant
-  all-photos        orquidea_fotos_list.php (the demo's 173 photos), the same way
+  all-photos        orquidea_fotos_list.php (the demo's 173 photos), the same way (gzip-coded; plain
+                    with --identity)
   all-photos-100x   the same list at a hundred times the demo data (17,300 photos), p50 at 16
                     connections (the constant server answering that body shown beside it)
   all-photos-100x-after-write
                     that list read by 16 connections for one second right after a write that drops
                     it (an entry edited), so that every connection asks for it before it is built
                     again: p50 and p99, against the constant server's one-second runs
+With --before-server BIN every server row also runs that zefa-server (an earlier build) in the same
+pairs, the three sides in turn, and prints its figures beside the others: before/after from one run.
 
 Client start-up rows (tools/bench/startup_bench.sh, under Xvfb and a private session bus):
   startup-first-frame  process start → first frame with no stored token, against a bare Qt Quick
@@ -29,8 +32,9 @@ Client start-up rows (tools/bench/startup_bench.sh, under Xvfb and a private ses
 
   tools/bench/bench.py --server-build BUILD [--client-build BUILD] [--pairs 7] [--seconds 3] [--rows a,b,...]
                       [--zefa-server BIN]   (measure another zefa-server, e.g. an earlier build)
+                      [--before-server BIN] (and an earlier build beside it, in the same pairs)
                       [--identity]          (no Accept-Encoding: answers plain)
-Uses loopback ports PORT_BASE .. PORT_BASE+2 (default 8457).
+Uses loopback ports PORT_BASE .. PORT_BASE+4 (default 8457).
 """
 
 import argparse
@@ -72,9 +76,10 @@ class Result:
     goal: str
     met: bool
     notes: list = field(default_factory=list)
+    before: list = field(default_factory=list)  # the earlier build's samples, when measured
 
-    def ratios(self):
-        return [z / r for z, r in zip(self.zefa, self.reference) if r > 0]
+    def ratios(self, side=None):
+        return [z / r for z, r in zip(self.zefa if side is None else side, self.reference) if r > 0]
 
 
 def spread(values, digits=0):
@@ -90,11 +95,14 @@ def spread(values, digits=0):
 class ServerRig:
     """Data folders, zefa-server processes and the constant server, made when a row needs them."""
 
-    def __init__(self, build, port_base, scratch, server_bin=None):
+    def __init__(self, build, port_base, scratch, server_bin=None, before_bin=None):
         self.server_bin = server_bin or os.path.join(build, "zefa-server")
+        self.binaries = {"zefa": self.server_bin}
+        if before_bin:
+            self.binaries["before"] = before_bin
         self.bench_bin = os.path.join(build, "bench", "zefa-bench")
         self.constant_bin = os.path.join(build, "bench", "zefa-constant-https")
-        for binary in (self.server_bin, self.bench_bin, self.constant_bin):
+        for binary in (*self.binaries.values(), self.bench_bin, self.constant_bin):
             if not os.access(binary, os.X_OK):
                 sys.exit(f"bench: missing {binary} (build zefa-server zefa-bench zefa-constant-https)")
         self.port_base = port_base
@@ -140,15 +148,16 @@ class ServerRig:
             time.sleep(0.05)
         sys.exit(f"bench: {command[0]} did not start (see {err.name})")
 
-    def zefa(self, grown=False):
-        """(port, data folder) of a zefa-server over the demo data, or over 100 times as much."""
-        if grown not in self.servers:
-            name = "grown" if grown else "demo"
+    def zefa(self, grown=False, side="zefa"):
+        """(port, data folder) of a zefa-server over the demo data, or over 100 times as much;
+        side "before" is the earlier build, over a data folder of its own."""
+        if (grown, side) not in self.servers:
+            name = ("grown" if grown else "demo") + ("" if side == "zefa" else "-" + side)
             data = self._init(name, grown)
-            port = self.port_base + (1 if grown else 0)
-            self._start([self.server_bin, "serve", "--data", data, "--listen", f"127.0.0.1:{port}"], name)
-            self.servers[grown] = (port, data)
-        return self.servers[grown]
+            port = self.port_base + (1 if grown else 0) + (0 if side == "zefa" else 3)
+            self._start([self.binaries[side], "serve", "--data", data, "--listen", f"127.0.0.1:{port}"], name)
+            self.servers[(grown, side)] = (port, data)
+        return self.servers[(grown, side)]
 
     def fetch(self, port, data, path, accept_encoding):
         """The body as it travelled (not decoded) and the answer's header fields, names lower-case."""
@@ -173,10 +182,10 @@ class ServerRig:
         with urllib.request.urlopen(request, context=context, timeout=30) as answer:
             return json.load(answer)
 
-    def drop_photo_lists(self, grown):
+    def drop_photo_lists(self, grown, side="zefa"):
         """Edits an entry of that server's data, a write that drops every kept photo list."""
-        port, data = self.zefa(grown)
-        name = "grown" if grown else "demo"
+        port, data = self.zefa(grown, side)
+        name = ("grown" if grown else "demo") + ("" if side == "zefa" else "-" + side)
         if name not in self.tokens:
             self.tokens[name] = self.post(port, data, "/api/admin_login.php",
                                           {"email": "bench@zefa.example", "password": self.passwords[name]})["token"]
@@ -221,9 +230,11 @@ class ServerRig:
 
 
 def paired_load(rig, args, grown, path, before_zefa=None, seconds=None):
-    """Interleaved pairs against zefa-server and the constant server answering the same bytes;
-    `before_zefa` runs before each zefa-server run (not timed)."""
+    """Interleaved pairs against zefa-server and the constant server answering the same bytes (and
+    the earlier build, when given: then triples); `before_zefa(side)` runs before each zefa-server
+    run (not timed)."""
     port, data = rig.zefa(grown)
+    ports = {side: rig.zefa(grown, side)[0] for side in rig.binaries}
     accept = None if args.identity else QT_ACCEPT_ENCODING
     body, fields = rig.fetch(port, data, path, accept)
     coding = fields.get("content-encoding", "identity")
@@ -233,23 +244,39 @@ def paired_load(rig, args, grown, path, before_zefa=None, seconds=None):
     if constant_body != body or constant_fields.get("content-encoding", "identity") != coding:
         sys.exit("bench: the constant server's answer differs")
     print(f"  {path}: {len(body):,} bytes sent, {coding}", flush=True)
-    runs = {"zefa": [], "reference": []}
+    if "before" in ports:
+        before_port, before_data = rig.zefa(grown, "before")
+        before_body, _ = rig.fetch(before_port, before_data, path, accept)
+        if len(before_body) != len(body):
+            print(f"  the earlier build sends {len(before_body):,} bytes", flush=True)
+    sides = [(side, side_port) for side, side_port in ports.items()] + [("reference", constant_port)]
+    runs = {side: [] for side, _ in sides}
     for pair in range(args.pairs):
-        order = [("zefa", port), ("reference", constant_port)]
+        order = sides[pair % len(sides):] + sides[:pair % len(sides)]
         if pair % 2:
             order.reverse()
         for side, side_port in order:
-            if side == "zefa" and before_zefa:
-                before_zefa()
-            runs[side].append(rig.load(side_port, data, path, args.connections, seconds or args.seconds, accept))
+            if side != "reference" and before_zefa:
+                before_zefa(side)
+            side_data = data if side == "reference" else rig.zefa(grown, side)[1]
+            runs[side].append(rig.load(side_port, side_data, path, args.connections, seconds or args.seconds,
+                                       accept))
     return runs, f"{len(body):,} bytes" + ("" if coding == "identity" else f" {coding}")
+
+
+def with_before(result, runs, key):
+    """Adds the earlier build's samples of `key` to the row, when it was measured."""
+    if "before" in runs:
+        result.before = [r[key] for r in runs["before"]]
+    return result
 
 
 @row("exhibition-list")
 def exhibition_list(rig, args):
     runs, size = paired_load(rig, args, False, "/api/eventos_list.php")
-    result = Result(f"exhibition list, {args.connections} connections, TLS ({size})", "req/s",
-                    [r["rps"] for r in runs["zefa"]], [r["rps"] for r in runs["reference"]], "≥ 0.8×", False)
+    result = with_before(Result(f"exhibition list, {args.connections} connections, TLS ({size})", "req/s",
+                                [r["rps"] for r in runs["zefa"]], [r["rps"] for r in runs["reference"]], "≥ 0.8×",
+                                False), runs, "rps")
     result.met = statistics.median(result.ratios()) >= 0.8
     result.notes.append("p99 ms zefa " + spread([r["p99"] for r in runs["zefa"]], 1) +
                         ", reference " + spread([r["p99"] for r in runs["reference"]], 1))
@@ -259,11 +286,11 @@ def exhibition_list(rig, args):
 @row("all-photos")
 def all_photos(rig, args):
     runs, size = paired_load(rig, args, False, "/api/orquidea_fotos_list.php")
-    result = Result(f"all-photos list (173 rows, {size}), {args.connections} connections", "req/s",
-                    [r["rps"] for r in runs["zefa"]], [r["rps"] for r in runs["reference"]],
-                    "≥ 0.6×, p99 ≤ 20 ms", False)
+    result = with_before(Result(f"all-photos list (173 rows, {size}), {args.connections} connections", "req/s",
+                                [r["rps"] for r in runs["zefa"]], [r["rps"] for r in runs["reference"]],
+                                "≥ 0.9×, p99 ≤ 20 ms", False), runs, "rps")
     p99 = [r["p99"] for r in runs["zefa"]]
-    result.met = statistics.median(result.ratios()) >= 0.6 and statistics.median(p99) <= 20
+    result.met = statistics.median(result.ratios()) >= 0.9 and statistics.median(p99) <= 20
     result.notes.append("p99 ms zefa " + spread(p99, 1) + ", reference " +
                         spread([r["p99"] for r in runs["reference"]], 1))
     return result
@@ -273,8 +300,9 @@ def all_photos(rig, args):
 def all_photos_grown(rig, args):
     runs, size = paired_load(rig, args, True, "/api/orquidea_fotos_list.php")
     p50 = [r["p50"] for r in runs["zefa"]]
-    result = Result(f"all-photos list at 100× (17,300 rows, {size}), {args.connections} connections, p50",
-                    "ms", p50, [r["p50"] for r in runs["reference"]], "p50 ≤ 25 ms", statistics.median(p50) <= 25)
+    result = with_before(Result(f"all-photos list at 100× (17,300 rows, {size}), {args.connections} connections, "
+                                "p50", "ms", p50, [r["p50"] for r in runs["reference"]], "p50 ≤ 25 ms",
+                                statistics.median(p50) <= 25), runs, "p50")
     result.notes.append("req/s zefa " + spread([r["rps"] for r in runs["zefa"]], 1) + ", reference " +
                         spread([r["rps"] for r in runs["reference"]], 1))
     return result
@@ -283,11 +311,12 @@ def all_photos_grown(rig, args):
 @row("all-photos-100x-after-write")
 def all_photos_grown_after_write(rig, args):
     runs, size = paired_load(rig, args, True, "/api/orquidea_fotos_list.php",
-                             before_zefa=lambda: rig.drop_photo_lists(True), seconds=1)
+                             before_zefa=lambda side: rig.drop_photo_lists(True, side), seconds=1)
     p99 = [r["p99"] for r in runs["zefa"]]
-    result = Result(f"all-photos list at 100× ({size}) just after a write, {args.connections} connections "
-                    "for 1 s, p99", "ms", p99, [r["p99"] for r in runs["reference"]],
-                    "no goal: the cost of building it again", True)
+    result = with_before(Result(f"all-photos list at 100× ({size}) just after a write, {args.connections} "
+                                "connections for 1 s, p99", "ms", p99, [r["p99"] for r in runs["reference"]],
+                                "≤ 1.5×", False), runs, "p99")
+    result.met = statistics.median(result.ratios()) <= 1.5
     result.notes.append("p50 ms zefa " + spread([r["p50"] for r in runs["zefa"]], 1) + ", reference " +
                         spread([r["p50"] for r in runs["reference"]], 1))
     result.notes.append("req/s zefa " + spread([r["rps"] for r in runs["zefa"]], 1) + ", reference " +
@@ -360,6 +389,10 @@ def report(results, args):
         print(f"| {r.what} | {spread(r.zefa, digits)} {r.unit} | {spread(r.reference, digits)} {r.unit} | "
               f"{spread(r.ratios(), 2)}× | {r.goal} | {'yes' if r.met else 'NO'} |")
     for r in results:
+        if r.before:
+            digits = 0 if r.unit == "req/s" else 1
+            print(f"  {r.what.split(',')[0]}: earlier build (same pairs) {spread(r.before, digits)} {r.unit}, "
+                  f"ratio {spread(r.ratios(r.before), 2)}×")
         for note in r.notes:
             print(f"  {r.what.split(',')[0]}: {note}")
 
@@ -369,6 +402,7 @@ def main():
     parser.add_argument("--server-build", default=os.path.join(REPO, "build-bench"),
                         help="Release build of server/ (default build-bench)")
     parser.add_argument("--zefa-server", help="another zefa-server binary to measure (an earlier build)")
+    parser.add_argument("--before-server", help="an earlier zefa-server measured beside it in the same pairs")
     parser.add_argument("--rows", default=",".join(ROWS), help="comma-separated rows: " + ", ".join(ROWS))
     parser.add_argument("--pairs", type=int, default=7)
     parser.add_argument("--seconds", type=int, default=3, help="per load run")
@@ -384,7 +418,7 @@ def main():
     if unknown:
         sys.exit("bench: unknown rows " + ", ".join(unknown))
     scratch = tempfile.mkdtemp(prefix="zefa-bench-")
-    rig = ServerRig(args.server_build, args.port_base, scratch, args.zefa_server)
+    rig = ServerRig(args.server_build, args.port_base, scratch, args.zefa_server, args.before_server)
     results = []
     try:
         for name in names:
