@@ -139,7 +139,7 @@ class ServerRig:
         err = open(os.path.join(self.scratch, log_name + ".log"), "w")
         process = subprocess.Popen(command, stdout=out, stderr=err, stdin=subprocess.DEVNULL)
         self.processes.append(process)
-        for _ in range(300):
+        for _ in range(1200):  # up to a minute on a loaded machine
             out.seek(0)
             if out.read().startswith("listening on "):
                 return process
