@@ -255,15 +255,30 @@ QString Api::friendlyMessage(std::exception_ptr failure)
     }
 }
 
+namespace {
+
+QPointer<QNetworkAccessManager> s_network;
+
+/// Runs while the application object still exists. As the manager goes, its HTTP thread ends and closes
+/// the kept-alive TLS connections, and Qt's TLS layer connects to the application object while doing so:
+/// once that object has gone (the manager deleted as one of its children) every exit after a TLS request
+/// warned "QObject::connect(QObject, Unknown): invalid nullptr parameter".
+void deleteNetwork()
+{
+    delete s_network;
+}
+
+} // namespace
+
 QNetworkAccessManager &Api::network()
 {
-    // Parented to the application so it goes away with the event loop it belongs to.
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager) {
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-        NoCookieJar::installOn(*manager);
+    // Parented to the application so it belongs to its event loop; deleted just before it goes.
+    if (!s_network) {
+        s_network = new QNetworkAccessManager(QCoreApplication::instance());
+        NoCookieJar::installOn(*s_network);
+        qAddPostRoutine(deleteNetwork);
     }
-    return *manager;
+    return *s_network;
 }
 
 QString Api::newIdempotencyKey()

@@ -2,7 +2,6 @@
 
 #include "support/scripted_backend.h"
 
-#include "api/api.h"
 #include "images/image_loading.h"
 #include "widgets/keyboard_activation.h"
 #include "widgets/zefa_style.h"
@@ -25,21 +24,25 @@ namespace {
 QtMessageHandler s_previousHandler = nullptr;
 std::atomic_bool s_starting = false;
 
-/// Whether a message is a warning the program's own start caused. The platform plugin's categories
-/// ("qt.qpa.*": fonts, display) are left out: some of them report how long a step took, and that
-/// depends on the machine's load, not on the program.
-bool isStartFault(QtMsgType type, const QMessageLogContext &context)
+/// Whether a message is a warning the program's own start caused. Left out are the platform plugin's
+/// categories ("qt.qpa.*": fonts, display), some of which report how long a step took on a loaded
+/// machine, and QStandardPaths' notes on the session's folders (XDG_RUNTIME_DIR unset, say): both tell
+/// of the machine, not of the program.
+bool isStartFault(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtDebugMsg || type == QtInfoMsg) {
         return false;
     }
-    return context.category == nullptr || std::strncmp(context.category, "qt.qpa.", 7) != 0;
+    if (context.category != nullptr && std::strncmp(context.category, "qt.qpa.", 7) == 0) {
+        return false;
+    }
+    return !message.startsWith(QLatin1String("QStandardPaths: "));
 }
 
 void failOnStartWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     s_previousHandler(type, context, message);
-    if (s_starting && isStartFault(type, context)) {
+    if (s_starting && isStartFault(type, context, message)) {
         std::fputs("The message above was given while the test program started; mend its cause.\n", stderr);
         std::abort();
     }
@@ -92,8 +95,7 @@ void QuickTestSetup::qmlEngineAvailable(QQmlEngine *engine)
 
 void QuickTestSetup::cleanupTestCase()
 {
-    // Connections close while the application object exists.
+    // The server's connections close while the application object exists.
     cleanUp();
     m_backend.reset();
-    delete &Api::network();
 }
