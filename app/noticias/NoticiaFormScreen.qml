@@ -31,6 +31,8 @@ Page {
 
     Shortcut {
         sequences: [StandardKey.Save, "Ctrl+Return", "Ctrl+Enter"]
+        // Only while the page is shown: a page covered by another leaves its keys to that one.
+        enabled: root.visible
         onActivated: root.save()
     }
 
