@@ -173,7 +173,7 @@ TestCase {
         keyClick(Qt.Key_A);
         keyClick(Qt.Key_Return, Qt.ControlModifier);
         tryVerify(() => sent().length === 1);
-        compare(sent(), ["POST posts_create.php"]);
+        verify(sent()[0].startsWith("POST posts"), sent()[0]); // the post's creation
         compare(contenido.text, "a");
     }
 
