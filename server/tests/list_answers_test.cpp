@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "store/db.h"
-#include "routes/entry_fields.h"
+#include "store/entry_columns.h"
 #include "store/json_writer.h"
 #include "store/list_cache.h"
 #include "server_fixture.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/db.h"
+#include "store/store.h"
 
 namespace zefa {
 
@@ -23,17 +23,14 @@ struct IssuedToken
 };
 
 /// Creates a session for the administrator; only the token's digest is stored.
-[[nodiscard]] IssuedToken open_session(db::Database &db, std::int64_t admin_id, TimePoint now);
+[[nodiscard]] IssuedToken open_session(Store &store, std::int64_t admin_id, TimePoint now);
 /// The administrator behind a token that is known, unexpired and belongs to an active account.
-[[nodiscard]] std::optional<std::int64_t> session_admin(db::Database &db, std::string_view token,
-                                                        TimePoint now);
-/// Ends the one session of this token (a logout). An unknown or already ended token changes nothing.
-void close_session(db::Database &db, std::string_view token);
-void close_sessions_of(db::Database &db, std::int64_t admin_id);
-void purge_expired_sessions(db::Database &db, TimePoint now);
+[[nodiscard]] std::optional<std::int64_t> session_admin(Store &store, std::string_view token, TimePoint now);
 
 [[nodiscard]] std::int64_t unix_seconds(TimePoint time);
 /// "yyyy-MM-ddTHH:mm:ssZ".
 [[nodiscard]] std::string iso_utc(TimePoint time);
+/// "yyyy-MM-dd HH:mm:ss" in UTC, as the database stores times of its own.
+[[nodiscard]] std::string stored_utc(TimePoint time);
 
 } // namespace zefa

@@ -23,9 +23,11 @@ namespace {
 
 constexpr const char *kUsage =
     "usage:\n"
-    "  zefa-server init --data DIR --admin-email EMAIL [--hostname NAME]... [--demo]\n"
-    "  zefa-server serve --data DIR [--listen HOST:PORT] [--cert FILE --key FILE]\n"
-    "  zefa-server backup --data DIR --to FILE\n"
+    "  zefa-server init --data DIR [--database URL] --admin-email EMAIL [--hostname NAME]... [--demo]\n"
+    "  zefa-server serve --data DIR [--database URL] [--listen HOST:PORT] [--cert FILE --key FILE]\n"
+    "  zefa-server backup --data DIR --to FILE   (PostgreSQL: pg_dump, see README.md)\n"
+    "--database postgresql://... keeps the data in PostgreSQL (shared by several serve processes) instead of\n"
+    "DIR/zefa.db; its password, if any, comes from ~/.pgpass or PGPASSFILE, never from the URL.\n"
     "Passwords come from ZEFA_ADMIN_PASSWORD and ZEFA_MASTER_PASSWORD, or are asked on the terminal.\n";
 
 constexpr const char *kDefaultListen = "127.0.0.1:8443";
@@ -92,11 +94,32 @@ std::string secret_from(const char *env_name, const std::string &label)
     return *first;
 }
 
+/// The PostgreSQL URL of --database, if given. A password in it would be shown to every user of
+/// the machine (the process list) and land in logs, so it is refused: libpq reads it from
+/// ~/.pgpass or PGPASSFILE, or the server is reached by peer authentication.
+std::string database_url(const Options &options)
+{
+    const std::string *url = options.find("--database");
+    if (!url)
+        return {};
+    if (!db::is_postgres_url(*url))
+        throw UsageError("--database must be a postgresql:// URL");
+    const std::string_view rest = std::string_view(*url).substr(url->find("://") + 3);
+    const std::string_view authority = rest.substr(0, rest.find_first_of("/?"));
+    const auto at = authority.rfind('@');
+    if (at != std::string_view::npos && authority.substr(0, at).find(':') != std::string_view::npos)
+        throw UsageError("--database must not hold a password; put it in ~/.pgpass or PGPASSFILE");
+    if (url->find("password=") != std::string::npos)
+        throw UsageError("--database must not hold a password; put it in ~/.pgpass or PGPASSFILE");
+    return *url;
+}
+
 int run_init(const std::vector<std::string> &args, std::ostream &out)
 {
-    const Options options = parse_options(args, {"--data", "--admin-email", "--hostname", "--demo"});
+    const Options options = parse_options(args, {"--data", "--database", "--admin-email", "--hostname", "--demo"});
     InitOptions init;
     init.data_dir = options.require("--data");
+    init.database = database_url(options);
     init.admin_email = options.require("--admin-email");
     init.hostnames = options.hostnames;
     init.demo = options.demo;
@@ -168,7 +191,7 @@ private:
 
 int run_serve(const std::vector<std::string> &args, std::ostream &out, std::ostream &err)
 {
-    const Options options = parse_options(args, {"--data", "--listen", "--cert", "--key"});
+    const Options options = parse_options(args, {"--data", "--database", "--listen", "--cert", "--key"});
     const std::string *listen_text = options.find("--listen");
     const auto listen = parse_listen(listen_text ? *listen_text : kDefaultListen);
     if (!listen)
@@ -178,6 +201,7 @@ int run_serve(const std::vector<std::string> &args, std::ostream &out, std::ostr
     block_stop_signals();
     ServeOptions serve;
     serve.data_dir = options.require("--data");
+    serve.database = database_url(options);
     const std::string *cert = options.find("--cert");
     const std::string *key = options.find("--key");
     if ((cert == nullptr) != (key == nullptr))
@@ -200,7 +224,13 @@ int run_serve(const std::vector<std::string> &args, std::ostream &out, std::ostr
 
 int run_backup(const std::vector<std::string> &args, std::ostream &out)
 {
-    const Options options = parse_options(args, {"--data", "--to"});
+    const Options options = parse_options(args, {"--data", "--database", "--to"});
+    if (const std::string url = database_url(options); !url.empty()) {
+        // PostgreSQL's own tool copies a running database consistently; the photos are files.
+        throw std::runtime_error("a PostgreSQL database is backed up with PostgreSQL's own tool: pg_dump "
+                                 "--format=custom --file FILE '" + url +
+                                 "' (and the data folder's uploads/ with it; see README.md, \"Several machines\")");
+    }
     const DataPaths paths{options.require("--data")};
     const std::filesystem::path target = options.require("--to");
     backup_database(paths.database(), target);

@@ -52,9 +52,9 @@ void create_private_database_file(const std::filesystem::path &file)
     ::close(fd);
 }
 
-void prepare_folder(const DataPaths &paths)
+void prepare_folder(const DataPaths &paths, db::Engine engine)
 {
-    if (std::filesystem::exists(paths.database())) {
+    if (engine == db::Engine::Sqlite && std::filesystem::exists(paths.database())) {
         throw std::runtime_error(paths.root.string() + " is already initialised (it holds zefa.db)");
     }
     const bool fresh = !std::filesystem::exists(paths.root);
@@ -67,16 +67,33 @@ void prepare_folder(const DataPaths &paths)
     }
 }
 
+void refuse_used_database(db::Database &db, const db::Location &location)
+{
+    auto tables = db.prepare("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema()");
+    if (tables.step() && tables.int_at(0) > 0) {
+        throw std::runtime_error(location.describe() +
+                                 " already holds tables; `zefa-server init` needs an empty database");
+    }
+}
+
 } // namespace
 
 DemoSummary initialize_data_dir(const InitOptions &options)
 {
     check_options(options);
     const DataPaths paths{options.data_dir};
-    prepare_folder(paths);
+    const db::Location location{paths.database(), options.database};
+    std::unique_ptr<db::Database> db;
+    if (location.engine() == db::Engine::Postgres) {
+        db = db::connect(location);
+        refuse_used_database(*db, location);
+    }
+    prepare_folder(paths, location.engine());
     create_tls_files(paths, options.hostnames);
-    create_private_database_file(paths.database());
-    const auto db = db::Database::open(paths.database());
+    if (!db) {
+        create_private_database_file(paths.database());
+        db = db::connect(location);
+    }
     create_schema(*db);
     const std::string admin_hash = hash_password(options.admin_password, options.password_cost);
     const std::string master_hash = hash_password(options.master_password, options.password_cost);

@@ -12,6 +12,8 @@ namespace zefa {
 struct InitOptions
 {
     std::filesystem::path data_dir;
+    /// A PostgreSQL database (its URL) instead of the data folder's SQLite file.
+    std::string database;
     std::string admin_email;
     std::string admin_name = "Administrador";
     std::string admin_password;
@@ -26,7 +28,8 @@ struct InitOptions
 
 /// Creates a data folder: database, certificates, upload folder, the first administrator, the
 /// master password hash and, on request, the demo content. Refuses a folder that already holds a
-/// database. Throws std::runtime_error with a message for the operator.
+/// database, or a PostgreSQL database that already holds tables. Throws std::runtime_error with a
+/// message for the operator.
 DemoSummary initialize_data_dir(const InitOptions &options);
 
 } // namespace zefa

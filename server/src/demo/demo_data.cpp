@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "demo/demo_catalog.h"
-#include "routes/entry_fields.h"
+#include "store/entry_columns.h"
+#include "store/store.h"
 #include "store/image_files.h"
 #include "routes/news_body.h"
 #include "demo/orchid_painter.h"
@@ -73,10 +74,7 @@ std::string save_picture(const std::filesystem::path &uploads_dir, const FlowerP
 
 std::int64_t insert_evento(db::Database &db, const demo::EventoSeed &seed)
 {
-    db.prepare("INSERT INTO eventos(nombre, fecha, lugar) VALUES(?1, ?2, ?3)")
-        .bind_all(seed.nombre, seed.fecha, text_or_none(seed.lugar))
-        .run();
-    return db.last_insert_id();
+    return Store(db).create_evento({std::string(seed.nombre), std::string(seed.fecha), text_or_none(seed.lugar)});
 }
 
 /// Measurements and counts; now and then one is left unrecorded, as on real entry forms.
@@ -151,12 +149,14 @@ std::vector<nlohmann::json> entry_values(Dice &dice, const EntryDraft &draft)
 std::int64_t insert_entry(db::Database &db, std::int64_t evento_id, const std::vector<nlohmann::json> &values)
 {
     auto stmt = db.prepare("INSERT INTO orquideas(evento_id, " + entry_column_list() + ") VALUES(?1, " +
-                           entry_placeholders(2) + ")");
+                           entry_placeholders(2) + ") RETURNING id");
     stmt.bind(1, evento_id);
     for (std::size_t i = 0; i < values.size(); ++i)
         stmt.bind_json(static_cast<int>(i) + 2, values[i]);
+    stmt.step();
+    const std::int64_t id = stmt.int_at(0);
     stmt.run();
-    return db.last_insert_id();
+    return id;
 }
 
 /// Up to three awards of different kinds; the scored kinds get realistic judges' scores.

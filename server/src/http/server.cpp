@@ -3,6 +3,8 @@
 #include "http/access_log.h"
 #include "routes/api_service.h"
 #include "store/data_checks.h"
+#include "store/list_notices.h"
+#include "store/pg_shared_state.h"
 #include "routes/router.h"
 
 namespace zefa {
@@ -33,12 +35,20 @@ HttpLimits limits_of(const ServeOptions &options)
 ZefaServer::ZefaServer(const ServeOptions &options)
 {
     const DataPaths paths{options.data_dir};
-    check_database(paths.database());
+    const db::Location location{paths.database(), options.database};
+    check_database(location);
     restrict_data_files(paths);
-    m_app = std::make_unique<AppContext>(paths, options.clock, options.password_cost, options.throttle);
+    m_app = std::make_unique<AppContext>(paths, location, options.clock, options.password_cost, nullptr);
+    if (location.engine() == db::Engine::Postgres) {
+        m_app->shared = std::make_unique<PgSharedState>(m_app->pool, options.throttle);
+        m_notices = std::make_unique<ListNotices>(location, m_app->lists);
+        m_app->notices = m_notices.get();
+    } else {
+        m_app->shared = std::make_unique<MemoryState>(options.throttle);
+    }
     {
         auto lease = m_app->pool.acquire();
-        sweep_orphan_uploads(*lease, paths.uploads());
+        static_cast<void>(sweep_orphan_uploads(*lease, paths.uploads()));
     }
     restrict_data_files(paths); // the check and the sweep opened the database: -wal and -shm exist now
     m_router = make_routes();

@@ -13,12 +13,16 @@
 namespace zefa {
 
 class AccessLog;
+class ListNotices;
 class ApiService;
 class Router;
 
 struct ServeOptions
 {
     std::filesystem::path data_dir;
+    /// A PostgreSQL database (its URL) shared with other server processes, instead of the data
+    /// folder's SQLite file.
+    std::string database;
     std::size_t worker_threads = 8;
     Clock clock = [] { return std::chrono::system_clock::now(); };
     PasswordCost password_cost = PasswordCost::interactive();
@@ -51,6 +55,7 @@ public:
 
 private:
     std::unique_ptr<AppContext> m_app;
+    std::unique_ptr<ListNotices> m_notices;
     std::unique_ptr<Router> m_router;
     std::unique_ptr<ApiService> m_service;
     std::unique_ptr<AccessLog> m_log;

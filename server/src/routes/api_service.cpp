@@ -6,6 +6,7 @@
 #include "http/content_coding.h"
 #include "auth/passwords.h"
 #include "auth/sessions.h"
+#include "store/list_notices.h"
 
 namespace zefa {
 
@@ -59,8 +60,9 @@ Admission ApiService::admit(const Request &head, bool has_body)
     // Only a signed-in administrator may make the server read a body for these routes.
     try {
         auto lease = m_app.pool.acquire();
+        Store store(*lease);
         Response scratch;
-        Call call{head, scratch, m_app, *lease, 0, {}};
+        Call call{head, scratch, m_app, store, 0, {}};
         authorize(call, match.route->access);
     } catch (const ApiError &error) {
         admission.refusal = json_refusal(error.status(), error.what());
@@ -94,11 +96,12 @@ Response ApiService::handle(Request &request)
 
 Response ApiService::run_once(Request &request, const Route &route, const std::string &key)
 {
-    const std::string scoped = token_digest(request.method + '\n' + request.path + '?' + request.query +
-                                            '\n' + caller_identity(request) + '\n' + key);
+    const std::string material = request.method + '\n' + request.path + '?' + request.query + '\n' +
+                                 caller_identity(request) + '\n' + key;
+    const ScopedKey scoped{token_digest(material), token_digest("answer seal\n" + material)};
     const std::string fingerprint =
         token_digest(request.get_header_value("Content-Type") + '\n' + request.body);
-    const auto claim = m_app.idempotency.claim(scoped, fingerprint, m_app.clock());
+    const auto claim = m_app.shared->claim(scoped, fingerprint, m_app.clock());
     switch (claim.outcome) {
     case IdempotencyStore::Outcome::Replay: {
         Response res;
@@ -120,11 +123,11 @@ Response ApiService::run_once(Request &request, const Route &route, const std::s
     }
     try {
         Response res = run_route(request, route);
-        m_app.idempotency.complete(
+        m_app.shared->complete(
             scoped, {res.status, res.headers.value("Content-Type"), std::string(res.text())}, m_app.clock());
         return res;
     } catch (...) {
-        m_app.idempotency.abandon(scoped);
+        m_app.shared->abandon(scoped);
         throw;
     }
 }
@@ -137,12 +140,12 @@ void ApiService::authorize(Call &call, Access access) const
     if (!token)
         throw ApiError(401, "No autorizado: inicia sesión como administrador para continuar.");
     const auto now = m_app.clock();
-    const auto admin = session_admin(call.db, *token, now);
+    const auto admin = session_admin(call.store, *token, now);
     if (!admin)
         throw ApiError(401, "Sesión expirada o no autorizada. Inicia sesión de nuevo.");
     call.admin_id = *admin;
     call.session_key = token_digest(*token);
-    if (access == Access::Account && !m_app.unlocks.use(call.session_key, now)) {
+    if (access == Access::Account && !m_app.shared->use_unlock(call.session_key, now)) {
         throw ApiError(403, "Confirma la contraseña maestra para administrar las cuentas de administrador.");
     }
 }
@@ -152,13 +155,17 @@ Response ApiService::run_route(Request &request, const Route &route)
     Response res;
     try {
         auto lease = m_app.pool.acquire();
-        Call call{request, res, m_app, *lease, 0, {}};
+        Store store(*lease);
+        Call call{request, res, m_app, store, 0, {}};
         authorize(call, route.access);
         // Kept lists this write can change are dropped now and not kept again until it is over.
         std::optional<ListCache::Writing> writing;
         if (is_write(route.method))
             writing.emplace(m_app.lists, route.options.changes.value_or(ListSet::all()));
         const Json body = route.action(call);
+        // Other processes sharing the database have heard of the write before its answer goes.
+        if (writing && m_app.notices)
+            m_app.notices->settle(store.connection());
         if (!body.is_discarded()) {
             add_common_headers(res);
             reply_json(res, body);

@@ -45,14 +45,4 @@ inline constexpr std::array<EntryField, 22> kEntryFields{{
     {"largo_labelo_mm", FieldKind::Measure},
 }};
 
-/// "numero_registro, genero, ..." — the column list, built from the fixed keys above; with a
-/// table prefix each column is written "o.genero AS genero".
-[[nodiscard]] std::string entry_column_list(std::string_view prefix = "");
-/// "?, ?, ..." with one placeholder per key, starting at the given parameter number.
-[[nodiscard]] std::string entry_placeholders(int first_index);
-/// "numero_registro = ?2, genero = ?3, ..." for an UPDATE, starting at the given parameter.
-[[nodiscard]] std::string entry_assignments(int first_index);
-/// The SQL type of each column, for the table definition.
-[[nodiscard]] std::string entry_column_definitions();
-
 } // namespace zefa

@@ -8,6 +8,7 @@
 
 #include "routes/entry_fields.h"
 #include "http/http_support.h"
+#include "store/store.h"
 
 namespace zefa {
 
@@ -49,12 +50,6 @@ enum class Lines { Single, Multiple };
 [[nodiscard]] Json entry_value(const Json &entry, const EntryField &field);
 
 /// One award of an entry, checked.
-struct Premio
-{
-    std::string premio;
-    std::optional<std::int64_t> puntaje;
-    std::optional<std::string> comentarios;
-};
 [[nodiscard]] Premio require_premio(const Json &item, std::size_t position);
 
 /// True when the text is a real calendar date in the accepted layout.

@@ -14,6 +14,7 @@
 #include "http/http_support.h"
 #include "store/json_writer.h"
 #include "store/list_cache.h"
+#include "store/store.h"
 
 namespace zefa {
 
@@ -23,7 +24,7 @@ struct Call
     const Request &req;
     Response &res;
     AppContext &app;
-    db::Database &db;
+    Store &store;
     std::int64_t admin_id = 0; ///< the signed-in administrator, for administrator routes
     std::string session_key;   ///< the digest of the session's token, for administrator routes
 };

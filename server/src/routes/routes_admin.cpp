@@ -30,18 +30,19 @@ public:
           m_account_key(kind + "#" + account)
     {
         const auto now = m_app.clock();
-        refuse_while_blocked(m_app.address_throttle.blocked_for(m_address_key, now));
-        refuse_while_blocked(m_app.account_throttle.blocked_for(m_account_key, now));
-        m_app.address_throttle.record_failure(m_address_key, now);
-        m_app.account_throttle.record_failure(m_account_key, now);
+        SharedState &shared = *m_app.shared;
+        refuse_while_blocked(shared.blocked_for(Throttle::Address, m_address_key, now));
+        refuse_while_blocked(shared.blocked_for(Throttle::Account, m_account_key, now));
+        shared.record_failure(Throttle::Address, m_address_key, now);
+        shared.record_failure(Throttle::Account, m_account_key, now);
     }
 
     /// The password was right: this attempt is no failure of the address, and the account's
     /// failures are forgotten (no other account's).
     void succeeded()
     {
-        m_app.address_throttle.forgive(m_address_key);
-        m_app.account_throttle.record_success(m_account_key);
+        m_app.shared->forgive(Throttle::Address, m_address_key);
+        m_app.shared->record_success(Throttle::Account, m_account_key);
     }
 
 private:
@@ -65,24 +66,6 @@ std::string password_member(const Json &body, std::string_view key)
     return require_raw_text(body, key, kMaxPasswordLength);
 }
 
-struct AdminRow
-{
-    std::int64_t id = 0;
-    std::string nombre;
-    std::string email;
-    std::string password_hash;
-};
-
-std::optional<AdminRow> active_admin_by_email(db::Database &db, std::string_view email)
-{
-    auto stmt =
-        db.prepare("SELECT id, nombre, email, password_hash FROM admins WHERE email = ?1 AND activo = 1");
-    stmt.bind_all(email);
-    if (!stmt.step())
-        return std::nullopt;
-    return AdminRow{stmt.int_at(0), stmt.text_at(1), stmt.text_at(2), stmt.text_at(3)};
-}
-
 bool credentials_match(const std::optional<AdminRow> &admin, std::string_view password)
 {
     if (!admin) {
@@ -100,13 +83,13 @@ Json login(Call &call)
     if (email.empty() || password.empty())
         throw ApiError(400, "Escribe el correo y la contraseña.");
     CountedAttempt attempt(call, "login", lower_ascii(email));
-    const auto admin = active_admin_by_email(call.db, email);
+    const auto admin = call.store.active_admin_by_email(email);
     if (!credentials_match(admin, password))
         throw ApiError(403, "Correo o contraseña incorrectos.");
     attempt.succeeded();
     const auto now = call.app.clock();
-    purge_expired_sessions(call.db, now);
-    const IssuedToken issued = open_session(call.db, admin->id, now);
+    call.store.purge_sessions(unix_seconds(now));
+    const IssuedToken issued = open_session(call.store, admin->id, now);
     return Json{{"token", issued.token},
                 {"expires_at", iso_utc(issued.expires_at)},
                 {"admin", {{"id", admin->id}, {"nombre", admin->nombre}, {"email", admin->email}}}};
@@ -117,8 +100,9 @@ Json login(Call &call)
 Json logout(Call &call)
 {
     if (const auto token = request_token(call.req)) {
-        close_session(call.db, *token);
-        call.app.unlocks.forget(token_digest(*token));
+        const std::string digest = token_digest(*token);
+        call.store.close_session(digest);
+        call.app.shared->forget_unlock(digest);
     }
     return Json{{"ok", true}};
 }
@@ -127,30 +111,25 @@ Json master_check(Call &call)
 {
     const std::string password = password_member(parse_json_body(call.req), "password");
     CountedAttempt attempt(call, "master", std::to_string(call.admin_id));
-    const auto stored = get_setting(call.db, kMasterPasswordSetting);
+    const auto stored = call.store.setting(kMasterPasswordSetting);
     if (!stored || !verify_password(*stored, password))
         throw ApiError(403, "La contraseña maestra es incorrecta.");
     attempt.succeeded();
     // The account routes answer this session from now on (for a while after each use).
-    call.app.unlocks.unlock(call.session_key, call.app.clock());
+    call.app.shared->unlock(call.session_key, call.app.clock());
     return Json{{"ok", true}};
 }
 
 Json list_admins(Call &call)
 {
     return answer_list(call, ListKind::Admins, {}, [&call](JsonWriter &out) {
-        call.db.prepare("SELECT id, nombre, email, activo, created_at FROM admins ORDER BY id")
-            .write_rows(out);
+        call.store.write_admins(out);
     });
 }
 
-void refuse_taken_email(db::Database &db, std::string_view email, std::int64_t except_id)
+[[noreturn]] void refuse_taken_email(std::string_view email)
 {
-    auto stmt = db.prepare("SELECT 1 FROM admins WHERE email = ?1 AND id <> ?2");
-    stmt.bind_all(email, except_id);
-    if (stmt.step()) {
-        throw ApiError(409, "Ya existe un administrador con el correo " + std::string(email) + ".");
-    }
+    throw ApiError(409, "Ya existe un administrador con el correo " + std::string(email) + ".");
 }
 
 Json create_admin(Call &call)
@@ -164,14 +143,10 @@ Json create_admin(Call &call)
                                 " caracteres.");
     }
     const std::string hash = hash_password(password, call.app.password_cost);
-    db::Transaction tx(call.db);
-    refuse_taken_email(call.db, email, 0);
-    call.db.prepare("INSERT INTO admins(nombre, email, password_hash, activo) VALUES(?1, ?2, ?3, 1)")
-        .bind_all(nombre, email, hash)
-        .run();
-    const std::int64_t id = call.db.last_insert_id();
-    tx.commit();
-    return Json{{"ok", true}, {"id", id}};
+    const auto id = call.store.create_admin({nombre, email, true}, hash);
+    if (!id)
+        refuse_taken_email(email);
+    return Json{{"ok", true}, {"id", *id}};
 }
 
 [[noreturn]] void admin_missing(std::int64_t id)
@@ -188,16 +163,14 @@ Json update_admin(Call &call)
     const bool activo = require_flag(body, "activo");
     if (id == call.admin_id && !activo)
         throw ApiError(409, "No puedes desactivar tu propia cuenta.");
-    db::Transaction tx(call.db);
-    refuse_taken_email(call.db, email, id);
-    call.db.prepare("UPDATE admins SET nombre = ?2, email = ?3, activo = ?4 WHERE id = ?1")
-        .bind_all(id, nombre, email, activo ? 1 : 0)
-        .run();
-    if (call.db.changes() == 0)
+    switch (call.store.update_admin(id, {nombre, email, activo})) {
+    case Store::AdminChange::EmailTaken:
+        refuse_taken_email(email);
+    case Store::AdminChange::Missing:
         admin_missing(id);
-    if (!activo)
-        close_sessions_of(call.db, id);
-    tx.commit();
+    case Store::AdminChange::Done:
+        break;
+    }
     return Json{{"ok", true}, {"id", id}};
 }
 
@@ -206,8 +179,7 @@ Json delete_admin(Call &call)
     const std::int64_t id = require_id(parse_json_body(call.req), "id");
     if (id == call.admin_id)
         throw ApiError(409, "No puedes eliminar tu propia cuenta.");
-    call.db.prepare("DELETE FROM admins WHERE id = ?1").bind_all(id).run();
-    if (call.db.changes() == 0)
+    if (!call.store.delete_admin(id))
         admin_missing(id);
     return Json{{"ok", true}};
 }

@@ -1,17 +1,9 @@
-#include "store/entry_store.h"
 #include "routes/request_fields.h"
 #include "routes/router.h"
 
 namespace zefa {
 
 namespace {
-
-struct EventoFields
-{
-    std::string nombre;
-    std::string fecha;
-    std::optional<std::string> lugar;
-};
 
 EventoFields read_evento(const Json &body)
 {
@@ -27,18 +19,14 @@ EventoFields read_evento(const Json &body)
 Json list_eventos(Call &call)
 {
     return answer_list(call, ListKind::Eventos, {}, [&call](JsonWriter &out) {
-        call.db.prepare("SELECT id, nombre, fecha, lugar FROM eventos ORDER BY fecha DESC, id DESC")
-            .write_rows(out);
+        call.store.write_eventos(out);
     });
 }
 
 Json create_evento(Call &call)
 {
     const EventoFields fields = read_evento(parse_json_body(call.req));
-    call.db.prepare("INSERT INTO eventos(nombre, fecha, lugar) VALUES(?1, ?2, ?3)")
-        .bind_all(fields.nombre, fields.fecha, fields.lugar)
-        .run();
-    return Json{{"ok", true}, {"id", call.db.last_insert_id()}};
+    return Json{{"ok", true}, {"id", call.store.create_evento(fields)}};
 }
 
 Json update_evento(Call &call)
@@ -46,17 +34,14 @@ Json update_evento(Call &call)
     const Json body = parse_json_body(call.req);
     const std::int64_t id = require_id(body, "id");
     const EventoFields fields = read_evento(body);
-    call.db.prepare("UPDATE eventos SET nombre = ?2, fecha = ?3, lugar = ?4 WHERE id = ?1")
-        .bind_all(id, fields.nombre, fields.fecha, fields.lugar)
-        .run();
-    if (call.db.changes() == 0)
+    if (!call.store.update_evento(id, fields))
         evento_missing(id);
     return Json{{"ok", true}, {"id", id}};
 }
 
 Json remove_evento(Call &call, std::int64_t id)
 {
-    if (!delete_evento(call.db, call.app.paths.uploads(), id))
+    if (!call.store.delete_evento(id, call.app.paths.uploads()))
         evento_missing(id);
     return Json{{"ok", true}};
 }

@@ -1,7 +1,7 @@
 #include <sys/stat.h>
 
 #include "http/byte_range.h"
-#include "store/entry_store.h"
+#include "store/data_checks.h"
 #include "store/image_files.h"
 #include "http/multipart_form.h"
 #include "routes/request_fields.h"
@@ -10,12 +10,6 @@
 namespace zefa {
 
 namespace {
-
-constexpr std::string_view kPhotoColumns =
-    "SELECT f.id AS id, f.orquidea_id AS orquidea_id, f.file_path AS file_path, "
-    "o.genero AS genero, o.especie AS especie, o.variedad AS variedad, o.clon AS clon, "
-    "o.evento_id AS evento_id, f.created_at AS created_at "
-    "FROM fotos f JOIN orquideas o ON o.id = f.orquidea_id ";
 
 /// All photos are kept under "", an entry's photos under its id.
 std::string fotos_key(const Request &req)
@@ -29,16 +23,14 @@ Json list_fotos(Call &call)
     const auto orquidea_id = query_id(call.req, "orquidea_id");
     if (!orquidea_id) {
         return answer_list(call, ListKind::Fotos, fotos_key(call.req), [&call](JsonWriter &out) {
-            call.db.prepare(std::string(kPhotoColumns) + "ORDER BY f.id DESC").write_rows(out);
+            call.store.write_fotos(out);
         });
     }
     return answer_list(call, ListKind::Fotos, fotos_key(call.req), [&call, &orquidea_id](JsonWriter &out) {
-        if (!orquidea_exists(call.db, *orquidea_id)) {
+        if (!call.store.orquidea_exists(*orquidea_id)) {
             throw ApiError(404, "No existe la orquídea con id " + std::to_string(*orquidea_id) + ".");
         }
-        auto stmt = call.db.prepare(std::string(kPhotoColumns) + "WHERE f.orquidea_id = ?1 ORDER BY f.id");
-        stmt.bind_all(*orquidea_id);
-        stmt.write_rows(out);
+        call.store.write_fotos_of(*orquidea_id, out);
     });
 }
 
@@ -100,26 +92,30 @@ Json upload_foto(Call &call)
     const std::int64_t orquidea_id = upload_target(form);
     const std::string_view bytes = form.get("foto").content;
     const ImageKind kind = checked_photo(bytes, form.has("foto"));
-    if (!orquidea_exists(call.db, orquidea_id))
+    if (!call.store.orquidea_exists(orquidea_id))
         orquidea_missing(orquidea_id);
+    // The file is written and renamed into place before its row exists, so a row never names a
+    // missing file; the folder's sweep waits while this runs (see PhotoFolderUse).
+    const PhotoFolderUse use(call.store.connection());
     const std::string file_path = store_photo(call, bytes, kind);
+    std::optional<std::int64_t> id;
     try {
-        call.db.prepare("INSERT INTO fotos(orquidea_id, file_path, content_type) VALUES(?1, ?2, ?3)")
-            .bind_all(orquidea_id, file_path, kind.mime_type)
-            .run();
+        id = call.store.add_foto(orquidea_id, file_path, kind.mime_type);
     } catch (const db::Error &) {
-        // The entry may have been deleted meanwhile, or the disk filled: keep no file without a record.
+        // The disk filled, or the entry went meanwhile: keep no file without a record.
         remove_stored_files(call.app.paths.uploads(), {file_path});
-        if (!orquidea_exists(call.db, orquidea_id))
-            orquidea_missing(orquidea_id);
         throw;
     }
-    return Json{{"ok", true}, {"id", call.db.last_insert_id()}, {"file_path", file_path}};
+    if (!id) {
+        remove_stored_files(call.app.paths.uploads(), {file_path});
+        orquidea_missing(orquidea_id);
+    }
+    return Json{{"ok", true}, {"id", *id}, {"file_path", file_path}};
 }
 
 Json remove_foto(Call &call, std::int64_t id)
 {
-    if (!delete_foto(call.db, call.app.paths.uploads(), id)) {
+    if (!call.store.delete_foto(id, call.app.paths.uploads())) {
         throw ApiError(404, "No existe la foto con id " + std::to_string(id) + ".");
     }
     return Json{{"ok", true}};

@@ -1,6 +1,5 @@
 #include <vector>
 
-#include "store/entry_store.h"
 #include "routes/request_fields.h"
 #include "routes/router.h"
 
@@ -9,12 +8,6 @@ namespace zefa {
 namespace {
 
 constexpr std::size_t kMaxPremios = 20;
-
-struct EntryInput
-{
-    std::vector<Json> values; ///< one checked value per entry key, in key order
-    std::vector<Premio> premios;
-};
 
 EntryInput read_entry(const Json &body)
 {
@@ -27,32 +20,6 @@ EntryInput read_entry(const Json &body)
     for (std::size_t i = 0; i < premios.size(); ++i)
         input.premios.push_back(require_premio(premios[i], i));
     return input;
-}
-
-void bind_entry(db::Statement &stmt, const EntryInput &input, int first_index)
-{
-    for (std::size_t i = 0; i < input.values.size(); ++i) {
-        stmt.bind_json(first_index + static_cast<int>(i), input.values[i]);
-    }
-}
-
-void replace_premios(db::Database &db, std::int64_t orquidea_id, const std::vector<Premio> &premios)
-{
-    db.prepare("DELETE FROM premios WHERE orquidea_id = ?1").bind_all(orquidea_id).run();
-    auto insert = db.prepare("INSERT INTO premios(orquidea_id, posicion, premio, puntaje, comentarios) "
-                             "VALUES(?1, ?2, ?3, ?4, ?5)");
-    std::int64_t position = 0;
-    for (const auto &premio : premios) {
-        insert.bind_all(orquidea_id, position++, premio.premio);
-        if (premio.puntaje) {
-            insert.bind(4, *premio.puntaje);
-        } else {
-            insert.bind(4, nullptr);
-        }
-        insert.bind(5, premio.comentarios);
-        insert.run();
-        insert.reset();
-    }
 }
 
 [[noreturn]] void orquidea_missing(std::int64_t id)
@@ -70,31 +37,20 @@ Json list_by_evento(Call &call)
 {
     const std::int64_t evento_id = required_query_id(call.req, "evento_id");
     return answer_list(call, ListKind::Orquideas, entries_key(call.req), [&call, evento_id](JsonWriter &out) {
-        if (!evento_exists(call.db, evento_id)) {
+        if (!call.store.evento_exists(evento_id)) {
             throw ApiError(404, "No existe el evento con id " + std::to_string(evento_id) + ".");
         }
-        auto stmt = call.db.prepare("SELECT id, evento_id, " + entry_column_list() +
-                                    " FROM orquideas WHERE evento_id = ?1 ORDER BY id");
-        stmt.bind_all(evento_id);
-        stmt.write_rows(out);
+        call.store.write_entries_of(evento_id, out);
     });
 }
 
 Json orquidea_info(Call &call)
 {
     const std::int64_t id = required_query_id(call.req, "id");
-    auto stmt = call.db.prepare(
-        "SELECT o.id AS id, o.evento_id AS evento_id, e.nombre AS evento_nombre, e.fecha AS evento_fecha, " +
-        entry_column_list("o.") + " FROM orquideas o JOIN eventos e ON e.id = o.evento_id WHERE o.id = ?1");
-    stmt.bind_all(id);
-    if (!stmt.step())
+    auto record = call.store.entry_record(id);
+    if (!record)
         orquidea_missing(id);
-    Json record = stmt.row_object();
-    auto premios = call.db.prepare(
-        "SELECT id, premio, puntaje, comentarios FROM premios WHERE orquidea_id = ?1 ORDER BY posicion, id");
-    premios.bind_all(id);
-    record["premios"] = premios.all_rows();
-    return record;
+    return std::move(*record);
 }
 
 Json create_full(Call &call)
@@ -102,19 +58,10 @@ Json create_full(Call &call)
     const Json body = parse_json_body(call.req);
     const std::int64_t evento_id = require_id(body, "evento_id");
     const EntryInput input = read_entry(body);
-    db::Transaction tx(call.db);
-    if (!evento_exists(call.db, evento_id)) {
+    const auto id = call.store.create_entry(evento_id, input);
+    if (!id)
         throw ApiError(404, "No existe el evento con id " + std::to_string(evento_id) + ".");
-    }
-    auto insert = call.db.prepare("INSERT INTO orquideas(evento_id, " + entry_column_list() +
-                                  ") VALUES(?1, " + entry_placeholders(2) + ")");
-    insert.bind(1, evento_id);
-    bind_entry(insert, input, 2);
-    insert.run();
-    const std::int64_t id = call.db.last_insert_id();
-    replace_premios(call.db, id, input.premios);
-    tx.commit();
-    return Json{{"ok", true}, {"orquidea_id", id}};
+    return Json{{"ok", true}, {"orquidea_id", *id}};
 }
 
 Json update_full(Call &call)
@@ -122,21 +69,14 @@ Json update_full(Call &call)
     const Json body = parse_json_body(call.req);
     const std::int64_t id = require_id(body, "orquidea_id");
     const EntryInput input = read_entry(body);
-    db::Transaction tx(call.db);
-    auto update = call.db.prepare("UPDATE orquideas SET " + entry_assignments(2) + " WHERE id = ?1");
-    update.bind(1, id);
-    bind_entry(update, input, 2);
-    update.run();
-    if (call.db.changes() == 0)
+    if (!call.store.update_entry(id, input))
         orquidea_missing(id);
-    replace_premios(call.db, id, input.premios);
-    tx.commit();
     return Json{{"ok", true}, {"orquidea_id", id}};
 }
 
 Json remove_orquidea(Call &call, std::int64_t id)
 {
-    if (!delete_orquidea(call.db, call.app.paths.uploads(), id))
+    if (!call.store.delete_orquidea(id, call.app.paths.uploads()))
         orquidea_missing(id);
     return Json{{"ok", true}};
 }

@@ -1,3 +1,4 @@
+#include "auth/sessions.h"
 #include "routes/request_fields.h"
 #include "routes/router.h"
 
@@ -6,13 +7,6 @@ namespace zefa {
 namespace {
 
 constexpr std::size_t kMaxBodyHtml = 500000;
-
-struct PostFields
-{
-    std::string titulo;
-    std::string body_html;
-    std::string publicado_at;
-};
 
 PostFields read_post(const Json &body)
 {
@@ -28,41 +22,28 @@ PostFields read_post(const Json &body)
 Json list_posts(Call &call)
 {
     return answer_list(call, ListKind::Posts, {}, [&call](JsonWriter &out) {
-        call.db
-            .prepare(
-                "SELECT id, titulo, body_html, publicado_at FROM posts ORDER BY publicado_at DESC, id DESC")
-            .write_rows(out);
+        call.store.write_posts(out);
     });
 }
 
 Json post_detail(Call &call, std::int64_t id)
 {
-    auto stmt = call.db.prepare("SELECT id, titulo, body_html, publicado_at FROM posts WHERE id = ?1");
-    stmt.bind_all(id);
-    if (!stmt.step())
+    auto record = call.store.post(id);
+    if (!record)
         post_missing(id);
-    return Json{{"item", stmt.row_object()}};
+    return Json{{"item", std::move(*record)}};
 }
 
 Json create_post(Call &call)
 {
     const PostFields fields = read_post(parse_json_body(call.req));
-    call.db.prepare("INSERT INTO posts(titulo, body_html, publicado_at) VALUES(?1, ?2, ?3)")
-        .bind_all(fields.titulo, fields.body_html, fields.publicado_at)
-        .run();
-    return Json{{"ok", true}, {"id", call.db.last_insert_id()}};
+    return Json{{"ok", true}, {"id", call.store.create_post(fields)}};
 }
 
 Json update_post(Call &call, std::int64_t id, const Json &body)
 {
     const PostFields fields = read_post(body);
-    call.db
-        .prepare(
-            "UPDATE posts SET titulo = ?2, body_html = ?3, publicado_at = ?4, updated_at = datetime('now') "
-            "WHERE id = ?1")
-        .bind_all(id, fields.titulo, fields.body_html, fields.publicado_at)
-        .run();
-    if (call.db.changes() == 0)
+    if (!call.store.update_post(id, fields, stored_utc(std::chrono::system_clock::now())))
         post_missing(id);
     return Json{{"ok", true}, {"id", id}};
 }
@@ -74,8 +55,7 @@ Json update_post_by_path(Call &call)
 
 Json delete_post(Call &call, std::int64_t id)
 {
-    call.db.prepare("DELETE FROM posts WHERE id = ?1").bind_all(id).run();
-    if (call.db.changes() == 0)
+    if (!call.store.delete_post(id))
         post_missing(id);
     return Json{{"ok", true}};
 }

@@ -1,96 +1,47 @@
 #include "store/db.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 
 #include "store/json_writer.h"
-#include "store/text_fold.h"
+#include "store/pg_db.h"
+#include "store/sqlite_db.h"
 
 namespace zefa::db {
 
-namespace {
-
-void fold_function(sqlite3_context *ctx, int /*argc*/, sqlite3_value **argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
-    const auto length = static_cast<std::size_t>(sqlite3_value_bytes(argv[0]));
-    const std::string folded = fold_for_search(std::string_view(text, length));
-    sqlite3_result_text(ctx, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
-}
-
-[[noreturn]] void fail(sqlite3 *db, int rc, std::string_view context)
-{
-    throw Error(std::string(context) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)), rc);
-}
-
-} // namespace
-
-Error::Error(const std::string &what, int code) : std::runtime_error(what), m_code(code) {}
-
-bool Error::busy() const
-{
-    const int primary = m_code & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
-
-bool Error::no_space() const
-{
-    return (m_code & 0xff) == SQLITE_FULL;
-}
-
-void Statement::Finalizer::operator()(sqlite3_stmt *stmt) const
-{
-    sqlite3_finalize(stmt);
-}
-
-Statement::Statement(sqlite3 *db, std::string_view sql) : m_db(db)
-{
-    sqlite3_stmt *raw = nullptr;
-    const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
-    m_stmt.reset(raw);
-    if (rc != SQLITE_OK)
-        fail(db, rc, "prepare");
-}
-
-void Statement::check_bind(int rc) const
-{
-    if (rc != SQLITE_OK)
-        fail(m_db, rc, "bind");
-}
+Error::Error(const std::string &what, Fault fault) : std::runtime_error(what), m_fault(fault) {}
 
 Statement &Statement::bind(int index, std::int64_t value)
 {
-    check_bind(sqlite3_bind_int64(m_stmt.get(), index, value));
+    m_impl->bind_int(index, value);
     return *this;
 }
 
 Statement &Statement::bind(int index, double value)
 {
-    check_bind(sqlite3_bind_double(m_stmt.get(), index, value));
+    m_impl->bind_double(index, value);
     return *this;
 }
 
 Statement &Statement::bind(int index, std::string_view value)
 {
-    check_bind(
-        sqlite3_bind_text64(m_stmt.get(), index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+    m_impl->bind_text(index, value);
     return *this;
 }
 
 Statement &Statement::bind(int index, std::nullptr_t)
 {
-    check_bind(sqlite3_bind_null(m_stmt.get(), index));
+    m_impl->bind_null(index);
     return *this;
 }
 
 Statement &Statement::bind(int index, const std::optional<std::string> &value)
 {
     return value ? bind(index, std::string_view(*value)) : bind(index, nullptr);
+}
+
+Statement &Statement::bind(int index, const std::optional<std::int64_t> &value)
+{
+    return value ? bind(index, *value) : bind(index, nullptr);
 }
 
 Statement &Statement::bind_json(int index, const nlohmann::json &value)
@@ -106,68 +57,33 @@ Statement &Statement::bind_json(int index, const nlohmann::json &value)
     return bind(index, nullptr);
 }
 
-bool Statement::step()
-{
-    const int rc = sqlite3_step(m_stmt.get());
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
-    fail(m_db, rc, "step");
-}
-
 void Statement::run()
 {
     while (step()) {
     }
 }
 
-void Statement::reset()
-{
-    sqlite3_reset(m_stmt.get());
-    sqlite3_clear_bindings(m_stmt.get());
-}
-
-std::int64_t Statement::int_at(int column) const
-{
-    return sqlite3_column_int64(m_stmt.get(), column);
-}
-
-std::string Statement::text_at(int column) const
-{
-    const auto *text = sqlite3_column_text(m_stmt.get(), column);
-    if (!text)
-        return {};
-    return {reinterpret_cast<const char *>(text),
-            static_cast<std::size_t>(sqlite3_column_bytes(m_stmt.get(), column))};
-}
-
-bool Statement::null_at(int column) const
-{
-    return sqlite3_column_type(m_stmt.get(), column) == SQLITE_NULL;
-}
-
 nlohmann::json Statement::value_at(int column) const
 {
-    switch (sqlite3_column_type(m_stmt.get(), column)) {
-    case SQLITE_INTEGER:
-        return sqlite3_column_int64(m_stmt.get(), column);
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(m_stmt.get(), column);
-    case SQLITE_NULL:
+    switch (m_impl->kind_at(column)) {
+    case ValueKind::Integer:
+        return m_impl->int_at(column);
+    case ValueKind::Float:
+        return m_impl->double_at(column);
+    case ValueKind::Null:
         return nullptr;
-    default:
-        return text_at(column);
+    case ValueKind::Text:
+        break;
     }
+    return text_at(column);
 }
 
 nlohmann::json Statement::row_object() const
 {
     nlohmann::json row = nlohmann::json::object();
-    const int count = sqlite3_column_count(m_stmt.get());
-    for (int column = 0; column < count; ++column) {
-        row[sqlite3_column_name(m_stmt.get(), column)] = value_at(column);
-    }
+    const int count = m_impl->column_count();
+    for (int column = 0; column < count; ++column)
+        row[m_impl->column_name(column)] = value_at(column);
     return row;
 }
 
@@ -188,10 +104,12 @@ void Statement::write_rows(JsonWriter &out)
         int column = 0;
         std::string prefix; ///< the quoted name and its colon, after a comma when not first
     };
+    // The first step runs the statement, after which every engine knows its columns.
+    bool more = step();
     std::vector<Member> members;
-    const int count = sqlite3_column_count(m_stmt.get());
+    const int count = m_impl->column_count();
     for (int column = 0; column < count; ++column)
-        members.push_back({sqlite3_column_name(m_stmt.get(), column), column, {}});
+        members.push_back({m_impl->column_name(column), column, {}});
     std::stable_sort(members.begin(), members.end(),
                      [](const Member &a, const Member &b) { return a.name < b.name; });
     std::vector<Member> kept;
@@ -207,28 +125,24 @@ void Statement::write_rows(JsonWriter &out)
     }
     out.raw('[');
     bool first = true;
-    while (step()) {
+    for (; more; more = step()) {
         out.raw(first ? "{" : ",{");
         first = false;
         for (const Member &member : kept) {
             out.raw(member.prefix);
-            sqlite3_stmt *stmt = m_stmt.get();
-            switch (sqlite3_column_type(stmt, member.column)) {
-            case SQLITE_INTEGER:
-                out.integer(sqlite3_column_int64(stmt, member.column));
+            switch (m_impl->kind_at(member.column)) {
+            case ValueKind::Integer:
+                out.integer(m_impl->int_at(member.column));
                 break;
-            case SQLITE_FLOAT:
-                out.number(sqlite3_column_double(stmt, member.column));
+            case ValueKind::Float:
+                out.number(m_impl->double_at(member.column));
                 break;
-            case SQLITE_NULL:
+            case ValueKind::Null:
                 out.null();
                 break;
-            default: {
-                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, member.column));
-                const auto length = static_cast<std::size_t>(sqlite3_column_bytes(stmt, member.column));
-                out.string(text ? std::string_view(text, length) : std::string_view());
+            case ValueKind::Text:
+                out.string(m_impl->text_view_at(member.column));
                 break;
-            }
             }
         }
         out.raw('}');
@@ -238,61 +152,12 @@ void Statement::write_rows(JsonWriter &out)
 
 std::unique_ptr<Database> Database::open(const std::filesystem::path &file, int busy_timeout_ms)
 {
-    sqlite3 *handle = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(file.c_str(), &handle, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        const std::string message = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
-        sqlite3_close(handle);
-        throw Error("open " + file.string() + ": " + message, rc);
-    }
-    auto db = std::make_unique<Database>(Key{}, handle);
-    sqlite3_busy_timeout(handle, busy_timeout_ms);
-    sqlite3_extended_result_codes(handle, 1);
-    // FULL: a write is acknowledged only once its commit is synced to disk.
-    db->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
-    sqlite3_create_function_v2(handle, "zefa_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                               nullptr, fold_function, nullptr, nullptr, nullptr);
-    return db;
-}
-
-Database::Database(Key, sqlite3 *handle) : m_handle(handle) {}
-
-Database::~Database()
-{
-    sqlite3_close_v2(m_handle);
-}
-
-void Database::exec(std::string_view sql)
-{
-    const std::string text(sql);
-    char *message = nullptr;
-    const int rc = sqlite3_exec(m_handle, text.c_str(), nullptr, nullptr, &message);
-    if (rc != SQLITE_OK) {
-        const std::string what = message ? message : sqlite3_errstr(rc);
-        sqlite3_free(message);
-        throw Error("exec: " + what, rc);
-    }
-}
-
-Statement Database::prepare(std::string_view sql)
-{
-    return Statement(m_handle, sql);
-}
-
-std::int64_t Database::last_insert_id() const
-{
-    return sqlite3_last_insert_rowid(m_handle);
-}
-
-int Database::changes() const
-{
-    return sqlite3_changes(m_handle);
+    return open_sqlite(file, busy_timeout_ms);
 }
 
 Transaction::Transaction(Database &db) : m_db(db)
 {
-    m_db.exec("BEGIN IMMEDIATE");
+    m_db.begin_write();
 }
 
 Transaction::~Transaction()
@@ -301,7 +166,7 @@ Transaction::~Transaction()
         return;
     try {
         m_db.exec("ROLLBACK");
-    } catch (const Error &) {
+    } catch (const std::exception &) {
         // The connection already left the transaction (for example after a failed COMMIT).
     }
 }
@@ -312,7 +177,24 @@ void Transaction::commit()
     m_done = true;
 }
 
-Pool::Pool(std::filesystem::path file) : m_file(std::move(file)) {}
+bool is_postgres_url(std::string_view text)
+{
+    return text.starts_with("postgresql://") || text.starts_with("postgres://");
+}
+
+std::string Location::describe() const
+{
+    return postgres_url.empty() ? sqlite_file.string() : postgres_url;
+}
+
+std::unique_ptr<Database> connect(const Location &location)
+{
+    if (location.engine() == Engine::Postgres)
+        return open_postgres(location.postgres_url);
+    return open_sqlite(location.sqlite_file);
+}
+
+Pool::Pool(Location location) : m_location(std::move(location)) {}
 
 Pool::Lease::Lease(Pool &pool, std::unique_ptr<Database> db) : m_pool(pool), m_db(std::move(db)) {}
 
@@ -331,11 +213,14 @@ Pool::Lease Pool::acquire()
             return Lease(*this, std::move(db));
         }
     }
-    return Lease(*this, Database::open(m_file));
+    return Lease(*this, connect(m_location));
 }
 
 void Pool::give_back(std::unique_ptr<Database> db)
 {
+    // A connection the server lost is closed; the next request opens a new one.
+    if (!db->usable())
+        return;
     const std::lock_guard lock(m_mutex);
     m_idle.push_back(std::move(db));
 }

@@ -12,6 +12,7 @@
 
 #include "store/data_checks.h"
 #include "store/db.h"
+#include "store/sqlite_db.h"
 
 namespace zefa {
 
@@ -31,9 +32,11 @@ void sync_path(const std::filesystem::path &path, int flags)
 
 void copy_pages(db::Database &from, db::Database &to)
 {
-    sqlite3_backup *backup = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
+    sqlite3 *target = dynamic_cast<db::SqliteDatabase &>(to).handle();
+    sqlite3_backup *backup =
+        sqlite3_backup_init(target, "main", dynamic_cast<db::SqliteDatabase &>(from).handle(), "main");
     if (!backup)
-        throw std::runtime_error(std::string("cannot start the backup: ") + sqlite3_errmsg(to.handle()));
+        throw std::runtime_error(std::string("cannot start the backup: ") + sqlite3_errmsg(target));
     int rc = SQLITE_OK;
     for (int tries = 0; tries < kMaxBusyRetries; ++tries) {
         // All pages in one step: the copy is one snapshot, and in WAL mode it never blocks writers.

@@ -128,6 +128,12 @@ ListCache::Joined ListCache::join(ListKind kind, const std::string &key, ListFil
     return joined;
 }
 
+void ListCache::drop(ListSet kinds)
+{
+    begin_write(kinds);
+    end_write(kinds);
+}
+
 bool ListCache::holds(ListKind kind, const std::string &key) const
 {
     const std::lock_guard lock(m_mutex);

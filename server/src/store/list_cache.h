@@ -33,6 +33,10 @@ public:
     }
     static constexpr ListSet all() { return ListSet(static_cast<std::uint8_t>((1U << kListKindCount) - 1)); }
 
+    /// The set from its bits (one per kind, in the enumeration's order); other bits are ignored.
+    static constexpr ListSet from_bits(unsigned bits) { return ListSet(static_cast<std::uint8_t>(bits & all().m_bits)); }
+    [[nodiscard]] constexpr unsigned bits() const { return m_bits; }
+
     [[nodiscard]] constexpr bool contains(ListKind kind) const { return (m_bits & bit(kind)) != 0; }
     [[nodiscard]] constexpr bool empty() const { return m_bits == 0; }
     constexpr bool operator==(const ListSet &) const = default;
@@ -161,6 +165,10 @@ public:
     /// The kept answer, else the fill under way (then `waiter` is kept and called once when it
     /// ends, from the thread that ends it), else a new fill for the caller to make.
     [[nodiscard]] Joined join(ListKind kind, const std::string &key, ListFill::Waiter waiter);
+
+    /// Drops the kept answers of these kinds, as a write to them that just ended would: for a
+    /// write that another process made.
+    void drop(ListSet kinds);
 
     [[nodiscard]] bool holds(ListKind kind, const std::string &key) const;
     [[nodiscard]] std::size_t bytes() const;

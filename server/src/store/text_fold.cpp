@@ -51,7 +51,35 @@ bool is_combining_mark(char32_t code_point)
     return code_point >= 0x300 && code_point <= 0x36F;
 }
 
+void append_utf8(std::string &out, char32_t code_point)
+{
+    if (code_point < 0x80) {
+        out.push_back(static_cast<char>(code_point));
+        return;
+    }
+    out.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+}
+
 } // namespace
+
+FoldTable fold_table()
+{
+    FoldTable table;
+    for (char32_t c = 'A'; c <= 'Z'; ++c) {
+        append_utf8(table.from, c);
+        table.to.push_back(static_cast<char>(c - 'A' + 'a'));
+    }
+    for (char32_t c = 0xC0; c <= 0x17F; ++c) {
+        if (const auto base = base_letter(c)) {
+            append_utf8(table.from, c);
+            table.to.push_back(*base);
+        }
+    }
+    for (char32_t c = 0x300; c <= 0x36F; ++c)
+        append_utf8(table.from, c);
+    return table;
+}
 
 std::string fold_for_search(std::string_view text)
 {

@@ -1,4 +1,4 @@
-#include "routes/entry_fields.h"
+#include "store/entry_columns.h"
 
 namespace zefa {
 
@@ -17,17 +17,18 @@ std::string join_fields(Piece piece)
     return out;
 }
 
-std::string_view sql_type(FieldKind kind)
+std::string_view sql_type(FieldKind kind, db::Engine engine)
 {
+    const bool postgres = engine == db::Engine::Postgres;
     switch (kind) {
     case FieldKind::Count:
-        return "INTEGER";
+        return postgres ? "bigint" : "INTEGER";
     case FieldKind::Measure:
-        return "REAL";
+        return postgres ? "double precision" : "REAL";
     case FieldKind::Text:
         break;
     }
-    return "TEXT";
+    return postgres ? "text" : "TEXT";
 }
 
 } // namespace
@@ -54,10 +55,10 @@ std::string entry_assignments(int first_index)
     });
 }
 
-std::string entry_column_definitions()
+std::string entry_column_definitions(db::Engine engine)
 {
-    return join_fields([](const EntryField &field, int) {
-        return std::string(field.key) + " " + std::string(sql_type(field.kind));
+    return join_fields([engine](const EntryField &field, int) {
+        return std::string(field.key) + " " + std::string(sql_type(field.kind, engine));
     });
 }
 
