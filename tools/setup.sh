@@ -13,7 +13,7 @@ packages=(
   qml6-module-qtcore qml6-module-qt-labs-folderlistmodel
   qt6-qpa-plugins libqt6svg6 qt6-image-formats-plugins qt6-xdgdesktopportal-platformtheme
   qcoro-qt6-dev qtkeychain-qt6-dev
-  libboost1.81-dev libssl-dev libsqlite3-dev libsodium-dev nlohmann-json3-dev libjpeg-dev zlib1g-dev
+  libboost1.81-dev libssl-dev libsqlite3-dev libpq-dev postgresql libsodium-dev nlohmann-json3-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev
   dbus dbus-x11 gnome-keyring libsecret-tools
   xvfb xauth libgl1-mesa-dri imagemagick openssl fonts-dejavu-core poppler-utils

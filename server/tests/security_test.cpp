@@ -94,7 +94,7 @@ TEST_F(Security, TokensAreRandomStoredAsDigestsAndExpire)
     EXPECT_NE(first, second);
     EXPECT_GE(first.size(), 43U);
     {
-        const auto db = db::Database::open(server->data_dir() / "zefa.db");
+        const auto db = server->open_database();
         auto stmt = db->prepare("SELECT token_hash FROM sessions");
         int rows = 0;
         while (stmt.step()) {
@@ -153,7 +153,7 @@ TEST_F(Security, MasterPasswordIsCheckedAgainstItsHash)
         server->post("/api/admin_master_check.php", {{"password", ServerFixture::kMasterPassword}}, token),
         429);
 
-    const auto db = db::Database::open(server->data_dir() / "zefa.db");
+    const auto db = server->open_database();
     auto stmt = db->prepare("SELECT value FROM settings WHERE key = 'master_password_hash'");
     ASSERT_TRUE(stmt.step());
     EXPECT_EQ(stmt.text_at(0).rfind("$argon2id$", 0), 0U);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 
 #include "cli/init_data.h"
@@ -35,12 +36,64 @@ std::string lower(std::string text)
     return text;
 }
 
+bool wants_postgres()
+{
+    const char *engine = std::getenv("ZEFA_TEST_DATABASE");
+    return engine && std::string_view(engine) == "postgresql";
+}
+
+/// Every test of a PostgreSQL run is skipped when there is no server to run it against.
+class PostgresRun : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (!wants_postgres() || postgres_under_test())
+            return;
+        if (std::getenv("ZEFA_TEST_REQUIRE_POSTGRES"))
+            FAIL() << "ZEFA_TEST_POSTGRES_URL is not set, and this run must use PostgreSQL";
+        GTEST_SKIP() << "ZEFA_TEST_POSTGRES_URL is not set: the PostgreSQL variant is skipped";
+    }
+};
+
+[[maybe_unused]] const auto *const kPostgresRun = ::testing::AddGlobalTestEnvironment(new PostgresRun);
+
 } // namespace
+
+std::optional<std::string> postgres_under_test()
+{
+    const char *url = std::getenv("ZEFA_TEST_POSTGRES_URL");
+    if (!wants_postgres() || !url || !*url)
+        return std::nullopt;
+    return std::string(url);
+}
+
+std::string create_test_database(const std::string &server_url, const std::string &name)
+{
+    db::connect(db::Location{{}, server_url + "/postgres"})->exec("CREATE DATABASE " + name + " ENCODING 'UTF8' TEMPLATE template0");
+    return server_url + "/" + name;
+}
+
+void drop_test_database(const std::string &server_url, const std::string &name)
+{
+    try {
+        db::connect(db::Location{{}, server_url + "/postgres"})->exec("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+    } catch (const std::exception &error) {
+        ADD_FAILURE() << "cannot drop " << name << ": " << error.what();
+    }
+}
 
 ServerFixture::ServerFixture(bool demo, const Tuning &tune) : m_dir(fresh_dir())
 {
+    m_location.sqlite_file = m_dir / "zefa.db";
+    if (const auto server = postgres_under_test()) {
+        std::random_device random;
+        m_postgres_name = "zefa_test_" + std::to_string(random()) + "_" + std::to_string(random());
+        m_location.postgres_url = create_test_database(*server, m_postgres_name);
+    }
     InitOptions init;
     init.data_dir = m_dir;
+    init.database = m_location.postgres_url;
     init.admin_email = kAdminEmail;
     init.admin_password = kAdminPassword;
     init.master_password = kMasterPassword;
@@ -50,6 +103,7 @@ ServerFixture::ServerFixture(bool demo, const Tuning &tune) : m_dir(fresh_dir())
 
     ServeOptions serve;
     serve.data_dir = m_dir;
+    serve.database = m_location.postgres_url;
     serve.worker_threads = 16;
     serve.password_cost = PasswordCost::minimal();
     serve.clock = [this] { return std::chrono::system_clock::now() + std::chrono::seconds(m_offset.load()); };
@@ -66,6 +120,9 @@ ServerFixture::ServerFixture(bool demo, const Tuning &tune) : m_dir(fresh_dir())
 ServerFixture::~ServerFixture()
 {
     stop();
+    m_server.reset();
+    if (const auto server = postgres_under_test(); server && !m_postgres_name.empty())
+        drop_test_database(*server, m_postgres_name);
     std::error_code ignored;
     std::filesystem::remove_all(m_dir, ignored);
 }

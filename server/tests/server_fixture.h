@@ -54,6 +54,11 @@ public:
     void advance_clock(std::chrono::seconds by) { m_offset += by.count(); }
 
     [[nodiscard]] const std::filesystem::path &data_dir() const { return m_dir; }
+    /// Where the server keeps its data: the folder's SQLite file, or a database of its own on the
+    /// test PostgreSQL server (see postgres_under_test()).
+    [[nodiscard]] const db::Location &location() const { return m_location; }
+    /// A new connection to the server's database.
+    [[nodiscard]] std::unique_ptr<db::Database> open_database() const { return db::connect(m_location); }
     /// The running server's shared state (its kept lists, its database connections).
     [[nodiscard]] AppContext &app() const { return m_server->context(); }
     [[nodiscard]] int port() const { return m_port; }
@@ -64,11 +69,22 @@ public:
 
 private:
     std::filesystem::path m_dir;
+    db::Location m_location;
+    std::string m_postgres_name; ///< the database made for this server, dropped with it
     std::atomic<std::int64_t> m_offset{0};
     std::unique_ptr<ZefaServer> m_server;
     std::thread m_thread;
     int m_port = 0;
 };
+
+/// The PostgreSQL server the tests run against, when this test program runs for that engine
+/// (ZEFA_TEST_DATABASE=postgresql): the URL of ZEFA_TEST_POSTGRES_URL, without a database name.
+/// Without it those runs skip every test, unless ZEFA_TEST_REQUIRE_POSTGRES asks them to fail.
+[[nodiscard]] std::optional<std::string> postgres_under_test();
+
+/// A new empty database on the test PostgreSQL server; returns its URL.
+[[nodiscard]] std::string create_test_database(const std::string &server_url, const std::string &name);
+void drop_test_database(const std::string &server_url, const std::string &name);
 
 /// Checks the shape of a refusal: the status, an "error" text, and — for anything but 401 —
 /// a message the client shows as it is, so it must not contain the words that the client
