@@ -164,7 +164,7 @@ Response ApiService::run_route(Request &request, const Route &route)
             writing.emplace(m_app.lists, route.options.changes.value_or(ListSet::all()));
         const Json body = route.action(call);
         // Other processes sharing the database have heard of the write before its answer goes.
-        if (writing && m_app.notices)
+        if (writing && m_app.notices && !route.options.changes.value_or(ListSet::all()).empty())
             m_app.notices->settle(store.connection());
         if (!body.is_discarded()) {
             add_common_headers(res);

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "auth/passwords.h"
 

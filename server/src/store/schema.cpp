@@ -1,5 +1,7 @@
 #include "store/schema.h"
 
+#include <cstdlib>
+
 #include "store/entry_columns.h"
 #include "store/store.h"
 #include "store/text_fold.h"

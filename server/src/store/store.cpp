@@ -211,7 +211,8 @@ std::optional<std::int64_t> Store::add_foto(std::int64_t orquidea_id, const std:
 {
     // The entry may have been deleted since the caller looked: then there is no row to add.
     auto insert = m_db.prepare("INSERT INTO fotos(orquidea_id, file_path, content_type) "
-                               "SELECT ?1, ?2, ?3 WHERE EXISTS (SELECT 1 FROM orquideas WHERE id = ?1) "
+                               "SELECT CAST(?1 AS bigint), CAST(?2 AS text), CAST(?3 AS text) "
+                               "WHERE EXISTS (SELECT 1 FROM orquideas WHERE id = CAST(?1 AS bigint)) "
                                "RETURNING id");
     insert.bind_all(orquidea_id, file_path, content_type);
     if (!insert.step())
