@@ -180,7 +180,7 @@ TEST_F(Security, LogoutEndsOnlyTheCallersSessionAndCanBeRepeated)
     EXPECT_EQ(cli->request("POST", "/api/admin_logout.php", {{"X-Auth-Token", other}}).status, 200);
     expect_refusal(server->post("/api/eventos_create.php", Json::object(), other), 401);
 
-    const auto db = db::Database::open(server->data_dir() / "zefa.db");
+    const auto db = server->open_database();
     auto stmt = db->prepare("SELECT COUNT(*) FROM sessions");
     ASSERT_TRUE(stmt.step());
     EXPECT_EQ(stmt.int_at(0), 0);

@@ -49,7 +49,7 @@ void ListNotices::run()
             reported = true;
         }
         m_listening = false;
-        if (!m_deaf) {
+        if (!m_deaf && !m_stopping) {
             std::cerr << "zefa-server: list notices lost; kept lists dropped until heard again\n";
             m_deaf.emplace(m_lists, ListSet::all());
         }
