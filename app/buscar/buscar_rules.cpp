@@ -1,9 +1,8 @@
 #include "buscar_rules.h"
 
 #include "records/json_text.h"
+#include "records/whole_number.h"
 
-#include <cmath>
-#include <limits>
 
 namespace BuscarRules {
 
@@ -17,11 +16,7 @@ const QLatin1String subtituloKey("subtitulo");
 /// An identifier for a page property (a QML int).
 std::optional<int> pageId(const QJsonValue &value)
 {
-    const std::optional<qint64> id = wholeNumber(value);
-    if (!id || *id < std::numeric_limits<int>::min() || *id > std::numeric_limits<int>::max()) {
-        return std::nullopt;
-    }
-    return int(*id);
+    return WholeNumber::intOf(value);
 }
 
 } // namespace
@@ -33,26 +28,6 @@ Kind kindOf(const QJsonObject &result)
         return Kind::Evento;
     }
     return tipo == QLatin1String("orquidea") ? Kind::Orquidea : Kind::Other;
-}
-
-std::optional<qint64> wholeNumber(const QJsonValue &value)
-{
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        // Beyond 2^53 a double no longer tells neighbouring whole numbers apart.
-        if (std::isfinite(number) && std::trunc(number) == number && std::abs(number) <= 9007199254740992.0) {
-            return qint64(number);
-        }
-        return std::nullopt;
-    }
-    if (value.isString()) {
-        bool ok = false;
-        const qint64 number = value.toString().trimmed().toLongLong(&ok);
-        if (ok) {
-            return number;
-        }
-    }
-    return std::nullopt;
 }
 
 QJsonObject rowOf(const QJsonObject &result)

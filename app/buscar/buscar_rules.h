@@ -16,10 +16,6 @@ enum class Kind { Evento, Orquidea, Other };
 /// "evento" → Evento, "orquidea" → Orquidea, anything else (or no "tipo") → Other.
 [[nodiscard]] Kind kindOf(const QJsonObject &result);
 
-/// A whole number: a JSON number without a fraction, or a text holding one (as some servers write
-/// identifiers). Anything else is none.
-[[nodiscard]] std::optional<qint64> wholeNumber(const QJsonValue &value);
-
 /// The row of the result list: "id" (the row's key, "tipo:id"), "titulo" and "subtitulo" as texts,
 /// "icono": "calendar" for an exhibition, "flower" for any other kind.
 [[nodiscard]] QJsonObject rowOf(const QJsonObject &result);

@@ -7,6 +7,7 @@
 #include "navigation/notifier.h"
 #include "records/json_text.h"
 #include "records/orquidea_record.h"
+#include "records/whole_number.h"
 
 #include <QClipboard>
 #include <QColor>
@@ -15,22 +16,10 @@
 #include <QMimeData>
 #include <QPointer>
 
-#include <cmath>
 #include <exception>
 #include <utility>
 
 namespace {
-
-/// A record's "id" (or another key) as a whole number: a whole number, or a text holding one.
-std::optional<qint64> wholeNumber(const QJsonValue &value)
-{
-    if (value.isDouble() && std::isfinite(value.toDouble())) {
-        return qint64(value.toDouble());
-    }
-    bool ok = false;
-    const qint64 number = value.toString().trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(number) : std::nullopt;
-}
 
 QString fotoUrl(const QJsonObject &foto)
 {
@@ -250,7 +239,7 @@ QVariantMap FotoGridState::viewerProperties(const QJsonObject &foto) const
 {
     const bool all = m_source == Source::All;
     const std::optional<qint64> orquideaId =
-        all ? wholeNumber(foto.value(QLatin1String("orquidea_id"))) : m_orquideaId;
+        all ? WholeNumber::of(foto.value(QLatin1String("orquidea_id"))) : m_orquideaId;
     QVariantMap properties;
     properties.insert(QStringLiteral("imageUrl"), fotoUrl(foto));
     properties.insert(QStringLiteral("title"), all ? OrquideaRecord::orquideaDisplayName(foto) : m_title);
@@ -359,7 +348,7 @@ void FotoGridState::removeFoto(qint64 fotoId)
 
 QCoro::Task<> FotoGridState::deleteFotoFlow(QJsonObject foto)
 {
-    const auto fotoId = wholeNumber(foto.value(QLatin1String("id")));
+    const auto fotoId = WholeNumber::of(foto.value(QLatin1String("id")));
     if (!fotoId || m_source == Source::None) {
         co_return;
     }

@@ -5,12 +5,12 @@
 #include "images/image_decoding.h"
 #include "navigation/navigator.h"
 #include "navigation/notifier.h"
+#include "records/whole_number.h"
 
 #include <QColor>
 #include <QPointer>
 
 #include <algorithm>
-#include <cmath>
 
 void OrquideaFotoViewerScreenState::setImageUrl(const QString &url)
 {
@@ -22,15 +22,12 @@ void OrquideaFotoViewerScreenState::setImageUrl(const QString &url)
 
 QVariant OrquideaFotoViewerScreenState::orquideaId() const
 {
-    return m_orquideaId >= 0 ? QVariant(m_orquideaId) : QVariant();
+    return m_orquideaId ? QVariant(*m_orquideaId) : QVariant();
 }
 
 void OrquideaFotoViewerScreenState::setOrquideaId(const QVariant &id)
 {
-    bool ok = false;
-    const double number = id.toDouble(&ok);
-    const qint64 value =
-        ok && id.isValid() && !id.isNull() && std::isfinite(number) && number >= 0 ? qint64(number) : -1;
+    const std::optional<qint64> value = WholeNumber::ofVariant(id);
     if (value != m_orquideaId) {
         m_orquideaId = value;
         Q_EMIT orquideaIdChanged();
@@ -82,13 +79,13 @@ void OrquideaFotoViewerScreenState::verOrquidea()
 
 QCoro::Task<> OrquideaFotoViewerScreenState::verOrquideaFlow()
 {
-    if (m_orquideaId < 0 || m_opening) {
+    if (!m_orquideaId || m_opening) {
         co_return;
     }
     setOpening(true);
     QPointer<OrquideaFotoViewerScreenState> self(this);
     try {
-        const QJsonObject record = co_await Api::getOrquideaInfo(m_orquideaId);
+        const QJsonObject record = co_await Api::getOrquideaInfo(*m_orquideaId);
         if (!self) {
             co_return;
         }

@@ -10,6 +10,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <optional>
+
 /// The state of OrquideaFotoViewerScreen: one photo on black, its chrome (top bar and "Ver orquidea"),
 /// the retry counter of the full image, and the way to the entry's detail page.
 class OrquideaFotoViewerScreenState : public QObject
@@ -51,7 +53,7 @@ public:
     void setImageUrl(const QString &url);
     [[nodiscard]] QVariant orquideaId() const;
     void setOrquideaId(const QVariant &id);
-    [[nodiscard]] bool showVerOrquidea() const { return m_orquideaId >= 0; }
+    [[nodiscard]] bool showVerOrquidea() const { return m_orquideaId.has_value(); }
     [[nodiscard]] QUrl imageSource() const;
     [[nodiscard]] QString imageKey() const;
     [[nodiscard]] bool chromeVisible() const { return m_chromeVisible; }
@@ -81,7 +83,7 @@ private:
     void setOpening(bool opening);
 
     QString m_imageUrl;
-    qint64 m_orquideaId = -1;
+    std::optional<qint64> m_orquideaId;
     bool m_chromeVisible = true;
     bool m_opening = false;
     int m_retry = 0;

@@ -172,6 +172,42 @@ private Q_SLOTS:
         QCOMPARE(grid.fotos()->count(), 50);
     }
 
+    // Only a whole number links a gallery photo to its entry: nothing is rounded, truncated or wrapped.
+    void galleryLinksAPhotoOnlyByAWholeNumber_data()
+    {
+        QTest::addColumn<QByteArray>("orquideaId");
+        QTest::addColumn<QVariant>("linked");
+        QTest::newRow("whole") << QByteArray("7") << QVariant(qint64(7));
+        QTest::newRow("whole written with a fraction") << QByteArray("7.0") << QVariant(qint64(7));
+        QTest::newRow("as text") << QByteArray("\"12\"") << QVariant(qint64(12));
+        QTest::newRow("null") << QByteArray("null") << QVariant();
+        QTest::newRow("fraction") << QByteArray("7.5") << QVariant();
+        QTest::newRow("negative fraction") << QByteArray("-0.5") << QVariant();
+        QTest::newRow("huge") << QByteArray("1e300") << QVariant();
+        QTest::newRow("beyond qint64") << QByteArray("-9.3e18") << QVariant();
+        QTest::newRow("beyond exact doubles") << QByteArray("9007199254740994") << QVariant();
+        QTest::newRow("flag") << QByteArray("true") << QVariant();
+        QTest::newRow("text with a fraction") << QByteArray("\"7.5\"") << QVariant();
+    }
+
+    void galleryLinksAPhotoOnlyByAWholeNumber()
+    {
+        QFETCH(QByteArray, orquideaId);
+        QFETCH(QVariant, linked);
+        FotoGridState grid;
+        grid.setPaging(FotoGridState::Paging::Pages);
+        m_server.enqueue(ok(R"({"items": [{"id": 1, "file_path": "a.jpg", "orquidea_id": )" + orquideaId + "}]}"));
+        grid.showAll();
+        QTRY_VERIFY(!grid.loading());
+        grid.openFoto(0);
+        QCOMPARE(m_pushes.size(), 1);
+        const QVariant given = m_pushes.last().second.value("orquideaId");
+        QCOMPARE(given.isValid(), linked.isValid());
+        if (linked.isValid()) {
+            QCOMPARE(given.toLongLong(), linked.toLongLong());
+        }
+    }
+
     void deletingAPhotoReloadsTheFirstPageKeepingTheRowsThatStay()
     {
         auto grid = entryGrid(30);

@@ -1,9 +1,14 @@
 #include "records/json_text.h"
 #include "records/orquidea_record.h"
+#include "records/whole_number.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+
+#include <cmath>
+#include <limits>
 
 using OptionalInt = std::optional<qint64>;
 using OptionalDouble = std::optional<double>;
@@ -104,6 +109,54 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(OptionalInt, expected);
         QCOMPARE(OrquideaRecord::intOrNull(text), expected);
+    }
+
+    // One guarded conversion for identifiers from server data and from QML: a value that is not
+    // exactly a whole number (7.5, 1e300, beyond the doubles that hold every whole number) is none.
+    void wholeNumber_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<OptionalInt>("expected");
+        QTest::newRow("whole") << QByteArray("7") << OptionalInt(7);
+        QTest::newRow("negative") << QByteArray("-3") << OptionalInt(-3);
+        QTest::newRow("written with a fraction") << QByteArray("7.0") << OptionalInt(7);
+        QTest::newRow("2^53") << QByteArray("9007199254740992") << OptionalInt(9007199254740992LL);
+        QTest::newRow("past 2^53") << QByteArray("9007199254740994") << OptionalInt();
+        QTest::newRow("fraction") << QByteArray("7.5") << OptionalInt();
+        QTest::newRow("tiny fraction") << QByteArray("0.0001") << OptionalInt();
+        QTest::newRow("huge") << QByteArray("1e300") << OptionalInt();
+        QTest::newRow("huge negative") << QByteArray("-1e19") << OptionalInt();
+        QTest::newRow("text") << QByteArray("\"12\"") << OptionalInt(12);
+        QTest::newRow("text with spaces") << QByteArray("\" 12 \"") << OptionalInt(12);
+        QTest::newRow("text with a fraction") << QByteArray("\"7.5\"") << OptionalInt();
+        QTest::newRow("text out of range") << QByteArray("\"99999999999999999999\"") << OptionalInt();
+        QTest::newRow("flag") << QByteArray("true") << OptionalInt();
+        QTest::newRow("null") << QByteArray("null") << OptionalInt();
+        QTest::newRow("list") << QByteArray("[7]") << OptionalInt();
+    }
+
+    void wholeNumber()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(OptionalInt, expected);
+        const QJsonValue value = QJsonDocument::fromJson("[" + json + "]").array().at(0);
+        QCOMPARE(WholeNumber::of(value), expected);
+        // The same value handed over from QML.
+        QCOMPARE(WholeNumber::ofVariant(value.toVariant()), expected);
+        const bool fitsInt = expected && *expected >= std::numeric_limits<int>::min() &&
+                             *expected <= std::numeric_limits<int>::max();
+        QCOMPARE(WholeNumber::intOf(value).has_value(), fitsInt);
+    }
+
+    void wholeNumberOfOtherVariants()
+    {
+        QCOMPARE(WholeNumber::ofVariant(QVariant()), OptionalInt());
+        QCOMPARE(WholeNumber::ofVariant(QVariant::fromValue(nullptr)), OptionalInt());
+        QCOMPARE(WholeNumber::ofVariant(QVariant(int(5))), OptionalInt(5));
+        QCOMPARE(WholeNumber::ofVariant(QVariant(quint64(1) << 63)), OptionalInt());
+        QCOMPARE(WholeNumber::ofVariant(QVariant(1e300)), OptionalInt());
+        QCOMPARE(WholeNumber::ofVariant(QVariant(std::nan(""))), OptionalInt());
+        QCOMPARE(WholeNumber::intOf(QJsonValue(3e9)), std::optional<int>());
     }
 
     void doubleOrNull_data()
