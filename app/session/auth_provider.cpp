@@ -88,9 +88,16 @@ QCoro::Task<bool> AuthProvider::login(QString email, QString password)
 
 QCoro::Task<bool> AuthProvider::logout()
 {
+    const std::optional<QString> token = m_token;
     m_token.reset();
     m_isAdmin = false;
     Api::clearBearer();
+    // The server is asked to end the session while it is forgotten here; that request has a short
+    // limit of its own, and nothing here depends on its answer.
+    std::optional<QCoro::Task<>> revoking;
+    if (token && !token->isEmpty()) {
+        revoking.emplace(Api::revokeSession(*token));
+    }
     bool removed = true;
     try {
         co_await m_store->remove(QString::fromLatin1(tokenKey));
@@ -98,5 +105,8 @@ QCoro::Task<bool> AuthProvider::logout()
         removed = false;
     }
     Q_EMIT changed();
+    if (revoking) {
+        co_await std::move(*revoking);
+    }
     co_return removed;
 }

@@ -49,7 +49,9 @@ public:
     /// the session untouched. Yields whether the session was kept in the credential store; when it was
     /// not, the session still holds for this run and callers tell the user `notRememberedMessage`.
     QCoro::Task<bool> login(QString email, QString password);
-    /// Forgets the session on this machine. Yields whether the stored token could be removed.
+    /// Forgets the session on this machine at once, and asks the server to end it (best effort, within
+    /// the API's short logout limit; listeners are told before that answer). Completes when both are
+    /// done; yields whether the stored token could be removed.
     QCoro::Task<bool> logout();
 
 Q_SIGNALS:

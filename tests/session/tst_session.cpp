@@ -208,6 +208,72 @@ private Q_SLOTS:
         m_server.clearRequests();
         QCOMPARE(startUp().requestsSoFar, 0);
     }
+
+    // "Cerrar sesión" asks the server to end the session with that session's own token; whatever the
+    // server answers (an old one has no such route, one out of reach none), the token is forgotten.
+    void logoutEndsTheSessionOnTheServer_data()
+    {
+        QTest::addColumn<ScriptedResponse>("answer");
+        QTest::newRow("ended") << ScriptedResponse::json(200, R"({"ok":true})");
+        QTest::newRow("server without the route")
+            << ScriptedResponse::json(404, R"({"error":"No se encontro"})");
+        QTest::newRow("connection dropped") << ScriptedResponse::dropped();
+    }
+
+    void logoutEndsTheSessionOnTheServer()
+    {
+        QFETCH(ScriptedResponse, answer);
+        m_server.enqueue(ScriptedResponse::json(200, R"({"token":"abc"})"));
+        QVERIFY(run(m_auth->login(QStringLiteral("a@b.c"), QStringLiteral("pw"))).value);
+        m_server.clearRequests();
+        for (int i = 0; i < 4; ++i) { // Qt sends a request again on a dropped connection
+            m_server.enqueue(answer);
+        }
+        QCOMPARE(run(m_auth->logout()).value, std::optional<bool>(true));
+        QVERIFY(!m_auth->isAdmin());
+        QVERIFY(!Api::authHeader());
+        QVERIFY(m_store->entries.isEmpty());
+        QVERIFY(!m_server.requests().isEmpty());
+        const RecordedRequest request = m_server.requests().constFirst();
+        QCOMPARE(request.method + ' ' + request.target, QByteArray("POST /api/admin_logout.php"));
+        QCOMPARE(request.headers.value("authorization"), QByteArray("Bearer abc"));
+        QCOMPARE(request.headers.value("x-auth-token"), QByteArray("abc"));
+    }
+
+    // A server that takes its time keeps the user waiting no longer than the logout limit, and the
+    // screens see the visitor before that.
+    void logoutWaitsForTheServerOnlyUpToItsLimit()
+    {
+        ApiConfig config = Api::config();
+        config.timeout = std::chrono::seconds(60);
+        config.logoutTimeout = std::chrono::milliseconds(200);
+        Api::configure(config);
+        m_server.enqueue(ScriptedResponse::json(200, R"({"token":"lento"})"));
+        QVERIFY(run(m_auth->login(QStringLiteral("a@b.c"), QStringLiteral("pw"))).value);
+        ScriptedResponse never = ScriptedResponse::json(200, R"({"ok":true})");
+        never.delayMs = 60000;
+        m_server.enqueue(never);
+
+        QObject scope; // ends the callbacks with this test
+        bool adminWhenNotified = true;
+        connect(m_auth.get(), &AuthProvider::changed, &scope, [&] { adminWhenNotified = m_auth->isAdmin(); });
+        bool done = false;
+        QCoro::connect(m_auth->logout(), &scope, [&done](bool) { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+        QVERIFY(!adminWhenNotified);
+        QVERIFY(!Api::token());
+        QVERIFY(m_store->entries.isEmpty());
+        QCOMPARE(m_server.requests().last().target, QByteArray("/api/admin_logout.php"));
+    }
+
+    void logoutOfAnEmptyTokenSendsNothing()
+    {
+        m_server.enqueue(ScriptedResponse::json(200, R"({"token":""})"));
+        QVERIFY(run(m_auth->login(QStringLiteral("a@b.c"), QStringLiteral("pw"))).value);
+        m_server.clearRequests();
+        QCOMPARE(run(m_auth->logout()).value, std::optional<bool>(true));
+        QCOMPARE(m_server.requests().size(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSession)
