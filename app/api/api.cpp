@@ -1,6 +1,7 @@
 #include "api.h"
 
 #include "no_cookie_jar.h"
+#include "origin_redirects.h"
 #include "ordered_json.h"
 #include "records/json_text.h"
 #include "response_text.h"
@@ -196,11 +197,16 @@ QUrl Api::u(const QString &path)
 
 Api::HeaderMap Api::headers()
 {
+    return headersFor(s_token);
+}
+
+Api::HeaderMap Api::headersFor(const std::optional<QString> &token)
+{
     HeaderMap result{{QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
-    if (s_authHeader) {
-        result.insert(QStringLiteral("Authorization"), *s_authHeader);
-        if (s_token && !s_token->isEmpty()) {
-            result.insert(QStringLiteral("X-Auth-Token"), *s_token);
+    if (token) {
+        result.insert(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *token);
+        if (!token->isEmpty()) {
+            result.insert(QStringLiteral("X-Auth-Token"), *token);
         }
     }
     return result;
@@ -249,7 +255,7 @@ QString Api::friendlyMessage(std::exception_ptr failure)
         if (text.startsWith(QLatin1String("Exception: "))) {
             text.remove(0, 11);
         }
-        return text;
+        return FriendlyException::shortened(text);
     } catch (...) {
         return QStringLiteral("Ocurrio un error inesperado.");
     }
@@ -312,10 +318,14 @@ QNetworkRequest Api::request(const QUrl &url, const HeaderMap &headers)
     request.setSslConfiguration(*s_tls);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    // Each redirect is looked at before it is followed (awaitReply): the headers, the token among
+    // them, would go with it.
+    OriginRedirects::askBeforeFollowing(request);
     return request;
 }
 
-QCoro::Task<HttpResponse> Api::send(Verb verb, QUrl url, HeaderMap headers, QByteArray body)
+QCoro::Task<HttpResponse> Api::send(Verb verb, QUrl url, HeaderMap headers, QByteArray body,
+                                    std::optional<std::chrono::milliseconds> timeLimit)
 {
     // While the start-up still builds the TLS settings, the request waits for them without holding the
     // thread (the views go on being built meanwhile).
@@ -342,13 +352,22 @@ QCoro::Task<HttpResponse> Api::send(Verb verb, QUrl url, HeaderMap headers, QByt
     if (StartupTrace::enabled()) {
         StartupTrace::mark(("request-sent:" + url.path().toUtf8()).constData());
     }
-    co_return co_await awaitReply(reply, TimeLimit::WholeResponse);
+    co_return co_await awaitReply(reply, TimeLimit::WholeResponse, timeLimit);
 }
 
-QCoro::Task<HttpResponse> Api::awaitReply(QNetworkReply *reply, TimeLimit limit)
+QString Api::answerTooLargeMessage()
+{
+    return QStringLiteral("La respuesta del servidor es demasiado grande (mas de %1 MB) y se descarto.")
+        .arg(s_config.maxAnswerBytes / (1024 * 1024));
+}
+
+QCoro::Task<HttpResponse> Api::awaitReply(QNetworkReply *reply, TimeLimit limit,
+                                          std::optional<std::chrono::milliseconds> timeLimit)
 {
     const std::unique_ptr<QNetworkReply, DeleteLater> owner(reply);
     bool timedOut = false;
+    bool tooLarge = false;
+    bool redirectRefused = false;
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, reply, [reply, &timedOut] {
@@ -362,7 +381,26 @@ QCoro::Task<HttpResponse> Api::awaitReply(QNetworkReply *reply, TimeLimit limit)
             }
         });
     }
-    timer.start(s_config.timeout);
+    // The body is held until the answer is complete: past the bound it is dropped while it arrives
+    // (as soon as a Content-Length says it will be, else when what came in passes it).
+    const qint64 maxBytes = s_config.maxAnswerBytes;
+    const auto refuseLarge = [reply, &tooLarge] {
+        tooLarge = true;
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &timer,
+                     [maxBytes, refuseLarge](qint64 received, qint64 total) {
+                         if (received > maxBytes || total > maxBytes) {
+                             refuseLarge();
+                         }
+                     });
+    QObject::connect(reply, &QIODevice::readyRead, &timer, [reply, maxBytes, refuseLarge] {
+        if (reply->bytesAvailable() > maxBytes) {
+            refuseLarge();
+        }
+    });
+    OriginRedirects::keepToOrigin(reply, &timer, [&redirectRefused] { redirectRefused = true; });
+    timer.start(timeLimit.value_or(s_config.timeout));
     if (!reply->isFinished()) {
         co_await qCoro(reply).waitForFinished();
     }
@@ -371,6 +409,12 @@ QCoro::Task<HttpResponse> Api::awaitReply(QNetworkReply *reply, TimeLimit limit)
         StartupTrace::mark(("answer:" + reply->url().path().toUtf8()).constData());
     }
 
+    if (redirectRefused) {
+        throw FriendlyException(redirectRefusedMessage);
+    }
+    if (tooLarge) {
+        throw FriendlyException(answerTooLargeMessage());
+    }
     if (timedOut) {
         throw ApiFailure::Timeout();
     }
@@ -442,4 +486,15 @@ QCoro::Task<QJsonObject> loginRequest(QString email, QString password)
 QCoro::Task<QJsonObject> Api::login(QString email, QString password)
 {
     return guard(loginRequest(std::move(email), std::move(password)));
+}
+
+QCoro::Task<> Api::revokeSession(QString token)
+{
+    try {
+        // Whatever the answer, the session is over on this machine; an old server answers 404.
+        (void)co_await send(Verb::Post, u(QString::fromLatin1("admin_logout.php")), headersFor(token),
+                            QByteArray("{}"), s_config.logoutTimeout);
+    } catch (...) {
+        // Out of reach or too slow: the token is forgotten here all the same.
+    }
 }

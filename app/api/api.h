@@ -22,6 +22,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -70,6 +71,10 @@ public:
     static QCoro::Task<bool> validateAdminSession();
     /// Exchanges credentials for the server's answer object (which carries "token").
     static QCoro::Task<QJsonObject> login(QString email, QString password);
+    /// Asks the server to end the session of `token` (POST "admin_logout.php" with that token's
+    /// headers), waiting at most the configured logout limit. Best effort: never fails, and a server
+    /// without the route (404) or out of reach changes nothing here.
+    static QCoro::Task<> revokeSession(QString token);
 
     // Read endpoints --------------------------------------------------------------------------------
     // Public reads send no headers at all and are kept in the response cache for 45 seconds.
@@ -130,6 +135,8 @@ public:
     [[nodiscard]] static QUrl u(const QString &path);
     /// Content-Type, plus Authorization and X-Auth-Token when a token is installed.
     [[nodiscard]] static HeaderMap headers();
+    /// The same headers for a given token instead of the installed one.
+    [[nodiscard]] static HeaderMap headersFor(const std::optional<QString> &token);
     /// The exception to throw for an answer whose status is not 200.
     [[nodiscard]] static FriendlyException apiError(const HttpResponse &response);
     /// Translates any failure of `action` into a FriendlyException.
@@ -138,11 +145,22 @@ public:
     /// The Spanish sentence for a failure that is not already a FriendlyException.
     [[nodiscard]] static QString friendlyMessage(std::exception_ptr failure);
 
-    /// Sends one request under the configured time limit. Returns any answer that has a status;
-    /// throws ApiFailure::Timeout, ::Socket or ::Client when there is none.
-    static QCoro::Task<HttpResponse> send(Verb verb, QUrl url, HeaderMap headers, QByteArray body = {});
+    /// Sends one request under the configured time limit (or `timeLimit`). Returns any answer that has
+    /// a status; throws ApiFailure::Timeout, ::Socket or ::Client when there is none, and a
+    /// FriendlyException for an answer refused while it arrived (see awaitReply).
+    static QCoro::Task<HttpResponse> send(Verb verb, QUrl url, HeaderMap headers, QByteArray body = {},
+                                          std::optional<std::chrono::milliseconds> timeLimit = std::nullopt);
     /// Waits for a reply that is already running, under the time limit, and takes ownership of it.
-    static QCoro::Task<HttpResponse> awaitReply(QNetworkReply *reply, TimeLimit limit);
+    /// The reply is abandoned, with a FriendlyException saying why, when its body grows past the
+    /// configured largest answer or when it is redirected to another scheme, host or port (redirects
+    /// within the same server are followed); the request must come from `request`.
+    static QCoro::Task<HttpResponse> awaitReply(QNetworkReply *reply, TimeLimit limit,
+                                                std::optional<std::chrono::milliseconds> timeLimit = std::nullopt);
+    /// Shown when an answer is larger than the configured bound.
+    [[nodiscard]] static QString answerTooLargeMessage();
+    static inline const QString redirectRefusedMessage =
+        QStringLiteral("El servidor envio la solicitud a otra direccion y no se siguio: solo se aceptan "
+                       "respuestas del servidor de la sociedad.");
     /// Decodes the body of a 200 answer as JSON. Throws ApiFailure::Format.
     [[nodiscard]] static QJsonValue decodeJson(const HttpResponse &response);
     /// A request for `url` carrying `headers` and the TLS settings of the configuration.

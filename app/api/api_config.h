@@ -19,6 +19,13 @@ struct ApiConfig
     QList<QSslCertificate> extraCaCertificates;
     /// Limit on each single request.
     std::chrono::milliseconds timeout{15000};
+    /// Longest wait for the server to end the session at logout; the token is forgotten here either way.
+    std::chrono::milliseconds logoutTimeout{3000};
+    /// Largest answer body read, in bytes; a longer answer is abandoned while it arrives. The largest
+    /// real answer, the list of every photo with a hundred times the demo data, is 3.7 MB: 64 MB leaves
+    /// room for seventeen times that, while a runaway answer stops long before the client's memory
+    /// (decoding a JSON text takes a few times its size again).
+    qint64 maxAnswerBytes = 64LL * 1024 * 1024;
     /// The clock the response cache measures ages with.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     /// File of the preference store that holds the response cache's disk layer.

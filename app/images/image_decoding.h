@@ -12,6 +12,10 @@ namespace ImageDecoding {
 /// treated as a broken image, so a decompression bomb never reaches the allocator.
 inline constexpr qint64 maxSourcePixels = 64LL * 1024 * 1024;
 
+/// Largest photo download, in bytes, for thumbnails and the viewer alike: four times the largest photo
+/// the server accepts (10 MB). A larger download is abandoned and shown as a broken image.
+inline constexpr qint64 maxDownloadBytes = 40LL * 1024 * 1024;
+
 /// Narrowest and widest decode widths a caller may ask for, in physical pixels.
 inline constexpr int minThumbnailWidth = 180;
 inline constexpr int maxThumbnailWidth = 720;

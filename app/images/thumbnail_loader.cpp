@@ -1,6 +1,7 @@
 #include "thumbnail_loader.h"
 
 #include "api/no_cookie_jar.h"
+#include "api/origin_redirects.h"
 #include "api/tls_trust.h"
 #include "image_decoding.h"
 
@@ -89,7 +90,10 @@ void ThumbnailLoader::fetch(const std::shared_ptr<ThumbnailJob> &job)
     request.setTransferTimeout(int(m_settings.timeout.count()));
     // Only the decoded copy is worth keeping; the full download is not cached.
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    // A photo is taken only from the server its address names; a redirect elsewhere shows as broken.
+    OriginRedirects::askBeforeFollowing(request);
     QNetworkReply *reply = m_network->get(request);
+    OriginRedirects::keepToOrigin(reply, reply);
     const qint64 limit = m_settings.maxDownloadBytes;
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64 total) {
         if (received > limit || total > limit) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "images/image_decoding.h"
 #include "images/thumbnail_disk_cache.h"
 #include "images/thumbnail_job.h"
 #include "images/thumbnail_memory_cache.h"
@@ -29,7 +30,7 @@ struct ThumbnailSettings
     qint64 maxDiskBytes = 200LL * 1024 * 1024;
     qint64 maxMemoryBytes = 64LL * 1024 * 1024;
     /// Downloads larger than this are abandoned and shown as broken.
-    qint64 maxDownloadBytes = 40LL * 1024 * 1024;
+    qint64 maxDownloadBytes = ImageDecoding::maxDownloadBytes;
     std::chrono::milliseconds timeout{15000};
     QList<QSslCertificate> extraCaCertificates;
 };

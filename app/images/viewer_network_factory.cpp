@@ -1,7 +1,9 @@
 #include "viewer_network_factory.h"
 
 #include "api/no_cookie_jar.h"
+#include "api/origin_redirects.h"
 #include "api/tls_trust.h"
+#include "images/image_decoding.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -10,13 +12,14 @@
 
 namespace {
 
-/// A manager that gives every request the client's TLS settings, serves only http and https, and keeps
-/// and sends no cookies.
+/// A manager that gives every request the client's TLS settings, serves only http and https, keeps
+/// and sends no cookies, follows redirects only within a photo's own server and drops a download past
+/// the photo size bound.
 class ViewerNetworkManager : public QNetworkAccessManager
 {
 public:
-    ViewerNetworkManager(QSslConfiguration tls, QObject *parent)
-        : QNetworkAccessManager(parent), m_tls(std::move(tls))
+    ViewerNetworkManager(QSslConfiguration tls, qint64 maxDownloadBytes, QObject *parent)
+        : QNetworkAccessManager(parent), m_tls(std::move(tls)), m_maxDownloadBytes(maxDownloadBytes)
     {
         NoCookieJar::installOn(*this);
     }
@@ -33,12 +36,23 @@ protected:
             request.setSslConfiguration(m_tls);
             request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
             request.setTransferTimeout(15000);
+            OriginRedirects::askBeforeFollowing(request);
         }
-        return QNetworkAccessManager::createRequest(op, request, data);
+        QNetworkReply *reply = QNetworkAccessManager::createRequest(op, request, data);
+        // A photo is taken only from the server its address names, and only up to the size bound.
+        OriginRedirects::keepToOrigin(reply, reply);
+        const qint64 limit = m_maxDownloadBytes;
+        connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64 total) {
+            if (received > limit || total > limit) {
+                reply->abort();
+            }
+        });
+        return reply;
     }
 
 private:
     const QSslConfiguration m_tls;
+    const qint64 m_maxDownloadBytes;
 };
 
 } // namespace
@@ -51,7 +65,8 @@ ViewerNetworkFactory::ViewerNetworkFactory(QString cacheDirectory, qint64 maxCac
 
 QNetworkAccessManager *ViewerNetworkFactory::create(QObject *parent)
 {
-    auto *manager = new ViewerNetworkManager(TlsTrust::configuration(m_extraCaCertificates), parent);
+    auto *manager = new ViewerNetworkManager(TlsTrust::configuration(m_extraCaCertificates),
+                                             ImageDecoding::maxDownloadBytes, parent);
     // Two disk caches must never share a directory.
     const int index = m_created.fetchAndAddOrdered(1);
     auto *cache = new QNetworkDiskCache(manager);

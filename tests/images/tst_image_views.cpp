@@ -3,6 +3,7 @@
 
 #include "support/test_server.h"
 
+#include "images/image_decoding.h"
 #include "images/thumbnail_image_provider.h"
 #include "images/viewer_network_factory.h"
 
@@ -77,6 +78,36 @@ private:
         QUrl url = m_server.apiUrl();
         url.setPath(QStringLiteral("/uploads/orquideas/") + name);
         return url;
+    }
+
+    /// The viewer's photo item, loading `url` through `engine` (kept by `root`).
+    static QQuickItem *viewerPhoto(QQmlEngine &engine, const QUrl &url, std::unique_ptr<QObject> &root)
+    {
+        QQmlComponent component(&engine);
+        component.setData(QStringLiteral(R"(
+            import QtQuick
+            import Zefa
+            import Zefa.Core
+            Item {
+                width: 1280
+                height: 800
+                OrquideaFotoViewerScreenState { id: viewerState; imageUrl: "%1" }
+                OrquideaFotoViewerImage { anchors.fill: parent; screenState: viewerState }
+            })")
+                              .arg(url.toString())
+                              .toUtf8(),
+                          QUrl());
+        root.reset(component.create());
+        if (!root) {
+            qWarning() << component.errorString();
+            return nullptr;
+        }
+        QQuickItem *image = nullptr;
+        QTest::qWaitFor([&] {
+            return (image = findItem(qobject_cast<QQuickItem *>(root.get()), QStringLiteral("viewerPhoto"))) !=
+                   nullptr;
+        });
+        return image;
     }
 
     ThumbnailSettings thumbnailSettings(const QTemporaryDir &dir) const
@@ -182,25 +213,9 @@ private Q_SLOTS:
         engine.setNetworkAccessManagerFactory(&factory);
         m_server.enqueue(photo(source));
 
-        QQmlComponent component(&engine);
-        component.setData(QStringLiteral(R"(
-            import QtQuick
-            import Zefa
-            import Zefa.Core
-            Item {
-                width: 1280
-                height: 800
-                OrquideaFotoViewerScreenState { id: viewerState; imageUrl: "%1" }
-                OrquideaFotoViewerImage { anchors.fill: parent; screenState: viewerState }
-            })")
-                              .arg(photoUrl(QStringLiteral("foto.jpg")).toString())
-                              .toUtf8(),
-                          QUrl());
-        const std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        QQuickItem *image = nullptr;
-        QTRY_VERIFY((image = findItem(qobject_cast<QQuickItem *>(root.get()),
-                                      QStringLiteral("viewerPhoto"))) != nullptr);
+        std::unique_ptr<QObject> root;
+        QQuickItem *image = viewerPhoto(engine, photoUrl(QStringLiteral("foto.jpg")), root);
+        QVERIFY(image);
         QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), 1 /* Image.Ready */, 10000);
 
         // The view's implicit size is the size of the decoded picture.
@@ -210,6 +225,65 @@ private Q_SLOTS:
         // Centred, to the pixel.
         QVERIFY(qAbs(image->x() + image->width() / 2 - 640) <= 0.5);
         QVERIFY(qAbs(image->y() + image->height() / 2 - 400) <= 0.5);
+    }
+
+    // The viewer takes a photo only from the server its address names: a redirect there is followed,
+    // one elsewhere ("localhost" is this same server under another name) fails before any request.
+    void viewerFollowsRedirectsOnlyWithinThePhotosServer_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("status");
+        QTest::newRow("same server") << "127.0.0.1" << 1 /* Image.Ready */;
+        QTest::newRow("another host") << "localhost" << 3 /* Image.Error */;
+    }
+
+    void viewerFollowsRedirectsOnlyWithinThePhotosServer()
+    {
+        QFETCH(QString, host);
+        QFETCH(int, status);
+        QTemporaryDir dir;
+        ViewerNetworkFactory factory(dir.path(), 1024 * 1024, {TestServer::certificate()});
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.setNetworkAccessManagerFactory(&factory);
+        QUrl target = photoUrl(QStringLiteral("movida.jpg"));
+        target.setHost(host);
+        m_server.enqueue(ScriptedResponse{302, {{"Location", target.toEncoded()}}, {}});
+        if (status == 1) {
+            m_server.enqueue(photo(QSize(20, 10)));
+        }
+
+        std::unique_ptr<QObject> root;
+        QQuickItem *image = viewerPhoto(engine, photoUrl(QStringLiteral("foto.jpg")), root);
+        QVERIFY(image);
+        QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), status, 10000);
+        QTest::qWait(100); // a request that should not exist has had time to arrive
+        QCOMPARE(m_server.requests().size(), status == 1 ? 2 : 1);
+    }
+
+    void viewerAbandonsDownloadsPastTheBound_data()
+    {
+        QTest::addColumn<bool>("withLength");
+        QTest::newRow("with Content-Length") << true;
+        QTest::newRow("until the connection closes") << false;
+    }
+
+    void viewerAbandonsDownloadsPastTheBound()
+    {
+        QFETCH(bool, withLength);
+        QTemporaryDir dir;
+        ViewerNetworkFactory factory(dir.path(), 1024 * 1024, {TestServer::certificate()});
+        QObject owner;
+        QNetworkAccessManager *manager = factory.create(&owner);
+        ScriptedResponse huge = photo(QSize(64, 64));
+        huge.repeatedTo = ImageDecoding::maxDownloadBytes + 1024 * 1024;
+        huge.withoutLength = !withLength;
+        m_server.enqueue(huge);
+        QNetworkReply *reply = manager->get(QNetworkRequest(photoUrl(QStringLiteral("enorme.jpg"))));
+        QSignalSpy done(reply, &QNetworkReply::finished);
+        QVERIFY(done.wait(20000));
+        QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
+        reply->deleteLater();
     }
 };
 

@@ -209,6 +209,30 @@ private Q_SLOTS:
         QCOMPARE(loader.diskCache().totalBytes(), 0);
     }
 
+    // A thumbnail is taken only from the server its address names: a redirect there is followed, one
+    // elsewhere ("localhost" is this same server under another name) fails before any request.
+    void redirectsStayOnThePhotosServer()
+    {
+        QTemporaryDir dir;
+        ThumbnailLoader loader(settingsIn(dir.path()));
+        m_server.enqueue({ScriptedResponse{302, {{"Location", "/uploads/orquideas/b.jpg"}}, {}},
+                          ScriptedResponse{200, {{"Content-Type", "image/jpeg"}}, photoJpeg(40, 30)}});
+        const auto followed = load(loader, photoUrl("a.jpg"), 300);
+        QTRY_VERIFY(isDone(followed));
+        QVERIFY2(followed->error.isEmpty(), qPrintable(followed->error));
+        QCOMPARE(m_server.requests().size(), 2);
+
+        QUrl elsewhere = photoUrl("c.jpg");
+        elsewhere.setHost(QStringLiteral("localhost"));
+        m_server.enqueue(ScriptedResponse{302, {{"Location", elsewhere.toEncoded()}}, {}});
+        const auto refused = load(loader, photoUrl("d.jpg"), 300);
+        QTRY_VERIFY(isDone(refused));
+        QVERIFY(!refused->error.isEmpty());
+        QTest::qWait(100); // a request that should not exist has had time to arrive
+        QCOMPARE(m_server.requests().size(), 3);
+        loader.waitForWorkers();
+    }
+
     void keepsAndSendsNoCookies()
     {
         QTemporaryDir dir;

@@ -6,6 +6,9 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include <algorithm>
+#include <memory>
+
 namespace {
 
 QByteArray readFixture(const QString &name)
@@ -169,8 +172,41 @@ void TestServer::answer(QSslSocket *socket, const ScriptedResponse &response)
     for (const auto &[name, value] : response.headers) {
         out += name + ": " + value + "\r\n";
     }
-    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n";
+    const qint64 length = response.repeatedTo > 0 ? response.repeatedTo : response.body.size();
+    if (!response.withoutLength) {
+        out += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    }
+    out += "Connection: close\r\n\r\n";
+    if (response.repeatedTo > 0) {
+        socket->write(out);
+        stream(socket, response.body, response.repeatedTo);
+        return;
+    }
     out += response.body;
     socket->write(out);
     socket->disconnectFromHost();
+}
+
+void TestServer::stream(QSslSocket *socket, const QByteArray &pattern, qint64 total)
+{
+    // About 1 MB at a time, topped up whenever the connection has taken what was queued.
+    QByteArray chunk;
+    while (chunk.size() < 1024 * 1024) {
+        chunk += pattern;
+    }
+    auto remaining = std::make_shared<qint64>(total);
+    const auto topUp = [socket, chunk, remaining] {
+        while (*remaining > 0 && socket->bytesToWrite() < 2 * chunk.size()) {
+            const qint64 size = std::min<qint64>(*remaining, chunk.size());
+            socket->write(chunk.constData(), size);
+            *remaining -= size;
+        }
+        if (*remaining == 0 && socket->bytesToWrite() == 0) {
+            *remaining = -1;
+            socket->disconnectFromHost();
+        }
+    };
+    connect(socket, &QSslSocket::bytesWritten, socket, topUp);
+    connect(socket, &QSslSocket::encryptedBytesWritten, socket, topUp);
+    topUp();
 }

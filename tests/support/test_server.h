@@ -21,6 +21,11 @@ struct ScriptedResponse
     int delayMs = 0;
     /// Close the connection without answering.
     bool drop = false;
+    /// When above 0: the body is sent repeated until it is this many bytes long, written as the
+    /// connection takes it (answers far larger than a test should build in memory).
+    qint64 repeatedTo = 0;
+    /// No Content-Length: the body ends where the connection closes.
+    bool withoutLength = false;
 
     /// An answer with "Content-Type: application/json; charset=utf-8".
     static ScriptedResponse json(int status, QByteArray body);
@@ -73,6 +78,7 @@ private:
     void acceptConnection();
     void readFrom(QSslSocket *socket);
     void answer(QSslSocket *socket, const ScriptedResponse &response);
+    static void stream(QSslSocket *socket, const QByteArray &pattern, qint64 total);
 
     QSslServer m_server;
     std::deque<ScriptedResponse> m_script;
