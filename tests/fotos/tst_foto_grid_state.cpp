@@ -200,8 +200,8 @@ private Q_SLOTS:
         grid.showAll();
         QTRY_VERIFY(!grid.loading());
         grid.openFoto(0);
-        QCOMPARE(m_pushes.size(), 1);
-        const QVariant given = m_pushes.last().second.value("orquideaId");
+        QCOMPARE(m_pages.pushes.size(), 1);
+        const QVariant given = m_pages.pushes.last().second.value("orquideaId");
         QCOMPARE(given.isValid(), linked.isValid());
         if (linked.isValid()) {
             QCOMPARE(given.toLongLong(), linked.toLongLong());
