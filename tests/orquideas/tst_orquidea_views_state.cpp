@@ -54,6 +54,11 @@ private Q_SLOTS:
         OrquideaFotoViewerScreenState viewer;
         viewer.setOrquideaId(QVariant());
         QVERIFY(!viewer.showVerOrquidea());
+        // Only a whole number names an entry: 7.5 is not entry 7, and 1e300 is nothing.
+        for (const QVariant &unusable : {QVariant(7.5), QVariant(1e300), QVariant(QStringLiteral("7a"))}) {
+            viewer.setOrquideaId(unusable);
+            QVERIFY(!viewer.showVerOrquidea());
+        }
         QCOMPARE(runVoid(viewer.verOrquideaFlow()), QString());
         QCOMPARE(m_server.requests().size(), 0);
 
