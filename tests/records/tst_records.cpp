@@ -121,7 +121,6 @@ private Q_SLOTS:
         QTest::newRow("negative") << QByteArray("-3") << OptionalInt(-3);
         QTest::newRow("written with a fraction") << QByteArray("7.0") << OptionalInt(7);
         QTest::newRow("2^53") << QByteArray("9007199254740992") << OptionalInt(9007199254740992LL);
-        QTest::newRow("past 2^53") << QByteArray("9007199254740994") << OptionalInt();
         QTest::newRow("fraction") << QByteArray("7.5") << OptionalInt();
         QTest::newRow("tiny fraction") << QByteArray("0.0001") << OptionalInt();
         QTest::newRow("huge") << QByteArray("1e300") << OptionalInt();
@@ -157,6 +156,8 @@ private Q_SLOTS:
         QCOMPARE(WholeNumber::ofVariant(QVariant(1e300)), OptionalInt());
         QCOMPARE(WholeNumber::ofVariant(QVariant(std::nan(""))), OptionalInt());
         QCOMPARE(WholeNumber::intOf(QJsonValue(3e9)), std::optional<int>());
+        // Past 2^53 a JSON double no longer tells neighbouring whole numbers apart.
+        QCOMPARE(WholeNumber::of(QJsonValue(9007199254740994.0)), OptionalInt());
     }
 
     void doubleOrNull_data()

@@ -214,19 +214,21 @@ private Q_SLOTS:
     void logoutEndsTheSessionOnTheServer_data()
     {
         QTest::addColumn<ScriptedResponse>("answer");
-        QTest::newRow("ended") << ScriptedResponse::json(200, R"({"ok":true})");
+        QTest::addColumn<int>("sent"); // Qt sends a request again (three times) on a dropped connection
+        QTest::newRow("ended") << ScriptedResponse::json(200, R"({"ok":true})") << 1;
         QTest::newRow("server without the route")
-            << ScriptedResponse::json(404, R"({"error":"No se encontro"})");
-        QTest::newRow("connection dropped") << ScriptedResponse::dropped();
+            << ScriptedResponse::json(404, R"({"error":"No se encontro"})") << 1;
+        QTest::newRow("connection dropped") << ScriptedResponse::dropped() << 4;
     }
 
     void logoutEndsTheSessionOnTheServer()
     {
         QFETCH(ScriptedResponse, answer);
+        QFETCH(int, sent);
         m_server.enqueue(ScriptedResponse::json(200, R"({"token":"abc"})"));
         QVERIFY(run(m_auth->login(QStringLiteral("a@b.c"), QStringLiteral("pw"))).value);
         m_server.clearRequests();
-        for (int i = 0; i < 4; ++i) { // Qt sends a request again on a dropped connection
+        for (int i = 0; i < sent; ++i) {
             m_server.enqueue(answer);
         }
         QCOMPARE(run(m_auth->logout()).value, std::optional<bool>(true));
