@@ -339,7 +339,7 @@ void FotoGridState::removeFoto(qint64 fotoId)
 {
     QJsonArray rest;
     for (const QJsonValue &foto : std::as_const(m_all)) {
-        if (wholeNumber(foto.toObject().value(QLatin1String("id"))) != fotoId) {
+        if (WholeNumber::of(foto.toObject().value(QLatin1String("id"))) != fotoId) {
             rest.append(foto);
         }
     }
