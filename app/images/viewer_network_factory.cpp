@@ -7,6 +7,7 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 
