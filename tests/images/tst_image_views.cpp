@@ -103,11 +103,11 @@ private:
             return nullptr;
         }
         QQuickItem *image = nullptr;
-        QTest::qWaitFor([&] {
+        const bool found = QTest::qWaitFor([&] {
             return (image = findItem(qobject_cast<QQuickItem *>(root.get()), QStringLiteral("viewerPhoto"))) !=
                    nullptr;
         });
-        return image;
+        return found ? image : nullptr;
     }
 
     ThumbnailSettings thumbnailSettings(const QTemporaryDir &dir) const
