@@ -48,6 +48,13 @@ protected:
                 reply->abort();
             }
         });
+        // Progress signals are spaced out in time, so an answer without a length that arrives in one
+        // burst would be whole before the next one: what waits unread is checked as it arrives.
+        connect(reply, &QIODevice::readyRead, reply, [reply, limit] {
+            if (reply->bytesAvailable() > limit) {
+                reply->abort();
+            }
+        });
         return reply;
     }
 

@@ -243,8 +243,10 @@ private Q_SLOTS:
         QCOMPARE(runVoid(settings.logoutFlow()), QString());
         QVERIFY(!settings.isAdmin());
         QCOMPARE(changes.count(), 2);
-        // Logging out asks the server nothing and forgets the stored token.
-        QVERIFY(m_server.requests().isEmpty());
+        // Logging out only asks the server to end the session, and forgets the stored token.
+        QTRY_COMPARE(m_server.requests().size(), 1);
+        QCOMPARE(m_server.requests().first().method + ' ' + m_server.requests().first().path(),
+                 QByteArray("POST /api/admin_logout.php"));
         QVERIFY(!m_store->entries.contains(QStringLiteral("token")));
     }
 
