@@ -16,7 +16,7 @@ packages=(
   libboost1.81-dev libssl-dev libsqlite3-dev libpq-dev postgresql libsodium-dev nlohmann-json3-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev
   dbus dbus-x11 gnome-keyring libsecret-tools
-  xvfb xauth libgl1-mesa-dri imagemagick openssl fonts-dejavu-core poppler-utils
+  xvfb xauth libgl1-mesa-dri imagemagick openssl fonts-dejavu-core poppler-utils python3
   desktop-file-utils appstream dpkg-dev systemd
 )
 
