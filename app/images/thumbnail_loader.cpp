@@ -3,6 +3,7 @@
 #include "api/no_cookie_jar.h"
 #include "api/origin_redirects.h"
 #include "api/tls_trust.h"
+#include "download_bound.h"
 #include "image_decoding.h"
 
 #include <QNetworkAccessManager>
@@ -94,12 +95,7 @@ void ThumbnailLoader::fetch(const std::shared_ptr<ThumbnailJob> &job)
     OriginRedirects::askBeforeFollowing(request);
     QNetworkReply *reply = m_network->get(request);
     OriginRedirects::keepToOrigin(reply, reply);
-    const qint64 limit = m_settings.maxDownloadBytes;
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64 total) {
-        if (received > limit || total > limit) {
-            reply->abort();
-        }
-    });
+    DownloadBound::keepUnder(reply, m_settings.maxDownloadBytes);
     connect(reply, &QNetworkReply::finished, this, [this, reply, job] { onFetched(reply, job); });
     job->setDownload(reply);
     // A cancel that came in since the check above found no download to abort.

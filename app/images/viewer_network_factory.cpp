@@ -3,6 +3,7 @@
 #include "api/no_cookie_jar.h"
 #include "api/origin_redirects.h"
 #include "api/tls_trust.h"
+#include "images/download_bound.h"
 #include "images/image_decoding.h"
 
 #include <QNetworkAccessManager>
@@ -42,19 +43,7 @@ protected:
         QNetworkReply *reply = QNetworkAccessManager::createRequest(op, request, data);
         // A photo is taken only from the server its address names, and only up to the size bound.
         OriginRedirects::keepToOrigin(reply, reply);
-        const qint64 limit = m_maxDownloadBytes;
-        connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64 total) {
-            if (received > limit || total > limit) {
-                reply->abort();
-            }
-        });
-        // Progress signals are spaced out in time, so an answer without a length that arrives in one
-        // burst would be whole before the next one: what waits unread is checked as it arrives.
-        connect(reply, &QIODevice::readyRead, reply, [reply, limit] {
-            if (reply->bytesAvailable() > limit) {
-                reply->abort();
-            }
-        });
+        DownloadBound::keepUnder(reply, m_maxDownloadBytes);
         return reply;
     }
 
