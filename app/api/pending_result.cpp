@@ -1,6 +1,6 @@
 #include "pending_result.h"
 
-#include <qcoro/qcorosignal.h>
+#include "next_emission.h"
 
 quint64 PendingResult::start()
 {
@@ -59,7 +59,7 @@ QCoro::Task<> PendingResult::settled()
 {
     const QPointer<PendingResult> self(this);
     while (self && self->m_busy) {
-        co_await qCoro(self.data(), &PendingResult::changed);
+        co_await NextEmission(self.data(), &PendingResult::changed);
     }
     if (self && self->failed()) {
         throw FriendlyException(self->m_error);

@@ -10,7 +10,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcorosignal.h>
+#include "api/next_emission.h"
 
 namespace {
 
@@ -217,7 +217,7 @@ QCoro::Task<> DocumentosScreenState::escrituraTerminada()
 {
     QPointer<DocumentosScreenState> self(this);
     while (self && m_escribiendo) {
-        co_await qCoro(this, &DocumentosScreenState::escrituraChanged);
+        co_await NextEmission(this, &DocumentosScreenState::escrituraChanged);
     }
 }
 

@@ -10,7 +10,6 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include <qcoro/qcorosignal.h>
 
 #include <cstring>
 #include <variant>

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include <qcoro/qcorosignal.h>
+#include "api/next_emission.h"
 
 namespace {
 
@@ -254,6 +254,6 @@ QCoro::Task<> LecturaInscripciones::terminada()
 {
     QPointer<LecturaInscripciones> self(this);
     while (self && m_estado == Estado::Leyendo) {
-        co_await qCoro(this, &LecturaInscripciones::changed);
+        co_await NextEmission(this, &LecturaInscripciones::changed);
     }
 }
