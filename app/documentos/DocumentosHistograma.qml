@@ -91,6 +91,36 @@ Pane {
             }
         }
 
+        // The score axis under the bars: the bins are five points wide over 0 to 100, so a score's
+        // place is its share of the chart's width.
+        Item {
+            id: axis
+
+            Layout.fillWidth: true
+            Layout.preferredHeight: 16
+            Accessible.ignored: true
+
+            Repeater {
+                model: [0, 25, 50, 75, 100]
+
+                delegate: Label {
+                    required property int modelData
+
+                    x: Math.max(0, Math.min(axis.width - width, axis.width * modelData / 100 - width / 2))
+                    text: modelData
+                    color: ZefaPalette.muted
+                    font.pixelSize: 11
+                }
+            }
+        }
+
+        Label {
+            Layout.fillWidth: true
+            text: "Inscripciones por puntaje"
+            color: ZefaPalette.muted
+            font.pixelSize: 12
+        }
+
         Flow {
             Layout.fillWidth: true
             spacing: 4

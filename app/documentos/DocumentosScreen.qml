@@ -75,6 +75,8 @@ Page {
 
         title: "Guardar documento"
         fileMode: FileDialog.SaveFile
+        acceptLabel: "Guardar"
+        rejectLabel: "Cancelar"
         onAccepted: pageState.guardar(_private.clave, saveDialog.selectedFile)
     }
 

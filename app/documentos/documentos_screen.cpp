@@ -3,6 +3,7 @@
 #include "documento_rules.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
@@ -176,7 +177,16 @@ QString DocumentosScreenState::nombrePropuesto(const QString &clave) const
 
 QUrl DocumentosScreenState::carpetaPropuesta() const
 {
-    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    // The folder of the last document saved, else the documents folder; many desktops have none
+    // (and a chooser pointed at a missing folder shows another one while proposing a path inside it).
+    const QString ultima = QFileInfo(m_archivoGuardado).absolutePath();
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    for (const QString &carpeta : {m_archivoGuardado.isEmpty() ? QString() : ultima, documentos}) {
+        if (!carpeta.isEmpty() && QFileInfo(carpeta).isDir()) {
+            return QUrl::fromLocalFile(carpeta);
+        }
+    }
+    return QUrl::fromLocalFile(QDir::homePath());
 }
 
 void DocumentosScreenState::guardar(const QString &clave, const QUrl &destino)

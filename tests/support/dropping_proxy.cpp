@@ -12,7 +12,12 @@ DroppingProxy::DroppingProxy(quint16 targetPort, QObject *parent)
 {
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *client = m_server.nextPendingConnection()) {
-            relay(client);
+            if (m_down) {
+                client->abort();
+                client->deleteLater();
+            } else {
+                relay(client);
+            }
         }
     });
 }
@@ -20,6 +25,17 @@ DroppingProxy::DroppingProxy(quint16 targetPort, QObject *parent)
 bool DroppingProxy::listen()
 {
     return m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+void DroppingProxy::setDown(bool down)
+{
+    m_down = down;
+    if (down) {
+        for (QTcpSocket *client : m_server.findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly)) {
+            client->abort();
+            client->deleteLater();
+        }
+    }
 }
 
 void DroppingProxy::relay(QTcpSocket *client)

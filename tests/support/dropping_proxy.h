@@ -21,6 +21,9 @@ public:
 
     /// Drops the next answer (once).
     void armDrop() { m_armed = true; }
+    /// While down, every open connection is cut and new ones are closed as they come: to the client
+    /// the server is unreachable.
+    void setDown(bool down);
     /// Client-to-server bursts relayed since the last reset, and answers dropped.
     [[nodiscard]] int requestBursts() const { return m_requestBursts; }
     [[nodiscard]] int droppedAnswers() const { return m_dropped; }
@@ -36,6 +39,7 @@ private:
     QTcpServer m_server;
     quint16 m_targetPort;
     bool m_armed = false;
+    bool m_down = false;
     int m_requestBursts = 0;
     int m_dropped = 0;
 };
