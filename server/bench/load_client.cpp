@@ -239,11 +239,13 @@ int run_writes(const Options &options)
     const std::string run_id = std::to_string(Clock::now().time_since_epoch().count());
     std::atomic<long> accepted{0};
     std::atomic<long> refused{0};
+    std::vector<std::vector<double>> latencies(static_cast<std::size_t>(options.connections));
     const auto started = Clock::now();
     std::vector<std::thread> threads;
     for (int c = 0; c < options.connections; ++c) {
         threads.emplace_back([&, c] {
             auto client = connect(options);
+            auto &mine = latencies[static_cast<std::size_t>(c)];
             const zefa::test::HeaderList headers{{"Authorization", "Bearer " + token},
                                                  {"X-Auth-Token", token},
                                                  {"Content-Type", "application/json"}};
@@ -251,7 +253,9 @@ int run_writes(const Options &options)
                 const std::string tag = run_id + "-" + std::to_string(c) + "-" + std::to_string(i);
                 const Json body{
                     {"nombre", "bench " + tag}, {"fecha", "2031-01-01"}, {"lugar", "lugar " + tag}};
+                const auto before = Clock::now();
                 const auto reply = client->request("POST", "/api/eventos_create.php", headers, body.dump());
+                mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
                 (reply.status == 200 ? accepted : refused)++;
             }
         });
@@ -259,6 +263,9 @@ int run_writes(const Options &options)
     for (auto &thread : threads)
         thread.join();
     const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
+    std::vector<double> all;
+    for (const auto &list : latencies)
+        all.insert(all.end(), list.begin(), list.end());
 
     const auto list = connect(options)->request("GET", "/api/eventos_list.php");
     if (list.status != 200)
@@ -282,6 +289,7 @@ int run_writes(const Options &options)
     const long lost = expected - static_cast<long>(seen.size());
     std::cout << "write eventos_create.php connections=" << options.connections << " writes=" << expected
               << " writes/s=" << static_cast<long>(static_cast<double>(expected) / elapsed)
+              << " p50_ms=" << percentile(all, 0.5) << " p99_ms=" << percentile(all, 0.99)
               << " accepted=" << accepted << " refused=" << refused << " lost=" << lost
               << " repeated=" << repeated << " altered=" << altered << '\n';
     return lost == 0 && repeated == 0 && altered == 0 && refused == 0 ? 0 : 1;

@@ -77,30 +77,67 @@ protected:
     std::unique_ptr<SecondServer> second;
 };
 
-// Not yet true: the other process drops its kept answer when its listener has read the write's
-// notice, which a loaded machine can delay past the next read (the writer waits only for its own
-// listener). Needs every listener to acknowledge before the write answers.
-TEST_F(TwoProcesses, DISABLED_AWriteOnOneIsSeenByTheNextReadOnTheOther)
+// A kept answer is there to be sent stale in each round: the reader reads the list twice before
+// the write. Writers: either server, and a change made in the database by hand.
+TEST_F(TwoProcesses, AWriteOnOneIsSeenByTheNextReadOnTheOther)
 {
     const std::string token = first->login();
-    for (int round = 0; round < 6; ++round) {
-        // The reader keeps its answer first, so a stale one would be there to send.
-        const bool write_on_first = round % 2 == 0;
-        const auto read = [&] {
-            return write_on_first ? second->send("GET", "/api/eventos_list.php", {}, {})
-                                  : first->get("/api/eventos_list.php");
-        };
-        ASSERT_EQ(read().status, 200);
-        ASSERT_EQ(read().status, 200);
-        const std::string nombre = "Exposición " + std::to_string(round);
-        const Json body{{"nombre", nombre}, {"fecha", "2025-03-0" + std::to_string(round + 1)}};
-        const Reply created = write_on_first ? first->post("/api/eventos_create.php", body, token)
-                                             : second->send("POST", "/api/eventos_create.php", body.dump(),
-                                                            json_headers(token));
+    const auto read_on = [&](bool on_first) {
+        return on_first ? first->get("/api/eventos_list.php") : second->send("GET", "/api/eventos_list.php", {}, {});
+    };
+    const auto write_on = [&](int writer, const std::string &nombre, const std::string &fecha) {
+        if (writer == 2) {
+            first->open_database()
+                ->prepare("UPDATE eventos SET nombre = ?1 WHERE fecha = ?2")
+                .bind_all(nombre, fecha)
+                .run();
+            return;
+        }
+        const Json body{{"nombre", nombre}, {"fecha", fecha}};
+        const Reply created = writer == 0 ? first->post("/api/eventos_create.php", body, token)
+                                          : second->send("POST", "/api/eventos_create.php", body.dump(),
+                                                         json_headers(token));
         ASSERT_EQ(created.status, 200) << created.raw;
-        const Reply after = read();
+    };
+    for (int round = 0; round < 9; ++round) {
+        const int writer = round % 3;
+        const bool read_on_first = writer == 1 || (writer == 2 && round % 2 == 0);
+        ASSERT_EQ(read_on(read_on_first).status, 200);
+        ASSERT_EQ(read_on(read_on_first).status, 200);
+        const std::string nombre = "Exposición " + std::to_string(round);
+        // The change by hand renames the exhibition the round before made.
+        const std::string fecha = "2025-03-0" + std::to_string(writer == 2 ? round : round + 1);
+        write_on(writer, nombre, fecha);
+        const Reply after = read_on(read_on_first);
         EXPECT_TRUE(lists_evento(after, nombre)) << "round " << round << ": " << after.raw;
     }
+}
+
+// Without its connection for the counters, a server sends nothing it kept: its reads go to the
+// database (and fail while that is out of reach), and once it is back they show what changed.
+TEST_F(TwoProcesses, AServerThatLostTheDatabaseSendsNothingKept)
+{
+    ASSERT_EQ(first->post("/api/eventos_create.php", {{"nombre", "Antes"}, {"fecha", "2025-05-01"}},
+                          first->login())
+                  .status,
+              200);
+    ASSERT_TRUE(lists_evento(second->send("GET", "/api/eventos_list.php", {}, {}), "Antes"));
+    ASSERT_TRUE(lists_evento(second->send("GET", "/api/eventos_list.php", {}, {}), "Antes"));
+    const auto db = first->open_database();
+    db->exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+             "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    db->exec("UPDATE eventos SET nombre = 'Después' WHERE nombre = 'Antes'");
+    bool answered = false;
+    for (int attempt = 0; attempt < 40 && !answered; ++attempt) {
+        const Reply reply = second->send("GET", "/api/eventos_list.php", {}, {});
+        ASSERT_TRUE(reply.status == 200 || reply.status == 503) << reply.raw;
+        if (reply.status == 200) {
+            EXPECT_FALSE(lists_evento(reply, "Antes")) << reply.raw;
+            EXPECT_TRUE(lists_evento(reply, "Después")) << reply.raw;
+            answered = true;
+        }
+    }
+    EXPECT_TRUE(answered);
 }
 
 TEST_F(TwoProcesses, TenWrongPasswordsSpreadOverBothLockTheAccount)

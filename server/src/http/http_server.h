@@ -79,9 +79,11 @@ public:
     /// request to handle() after all.
     using Delivery = std::function<void(std::optional<Response>)>;
     /// Called on the I/O thread when answer_at_once had nothing; must not block. True when the
-    /// answer is one another request is preparing: `deliver` is kept and called once it is ready,
-    /// while the connection waits without holding a thread. False sends the request to handle()
-    /// and drops `deliver` uncalled.
+    /// answer comes later (one another request is preparing, or one that waits for a check of
+    /// its own): `deliver` is kept and called once it is ready,
+    /// while the connection waits without holding a thread; until then the request stays as it
+    /// is and the handler may still set its fields for handle(). False sends the request to
+    /// handle() and drops `deliver` uncalled.
     virtual bool answer_later(Request & /*request*/, const Delivery & /*deliver*/) { return false; }
     /// The answer the core gives by itself: 400, 413, 415, 431, 503 ...
     virtual Response refusal(int status, const Request &head) = 0;

@@ -26,6 +26,9 @@ struct Request
     std::vector<std::string> matches; ///< groups captured by the route's pattern, [0] the whole path
     /// Set when this request builds a kept list that other requests wait for: its handler ends it.
     std::shared_ptr<ListFill> list_fill;
+    /// On a server that shares its database with other processes: set once the kept list answers
+    /// were found true to the database after this request came; until then none is sent to it.
+    bool list_checked = false;
 
     /// Splits "path?query" into the decoded path and parameters; false when the target is not
     /// an origin-form path or does not decode.

@@ -3,7 +3,7 @@
 #include "http/access_log.h"
 #include "routes/api_service.h"
 #include "store/data_checks.h"
-#include "store/list_notices.h"
+#include "store/list_versions.h"
 #include "store/pg_shared_state.h"
 #include "routes/router.h"
 
@@ -41,8 +41,8 @@ ZefaServer::ZefaServer(const ServeOptions &options)
     m_app = std::make_unique<AppContext>(paths, location, options.clock, options.password_cost, nullptr);
     if (location.engine() == db::Engine::Postgres) {
         m_app->shared = std::make_unique<PgSharedState>(m_app->pool, options.throttle);
-        m_notices = std::make_unique<ListNotices>(location, m_app->lists);
-        m_app->notices = m_notices.get();
+        m_versions = std::make_unique<ListVersions>(location, m_app->lists);
+        m_app->versions = m_versions.get();
     } else {
         m_app->shared = std::make_unique<MemoryState>(options.throttle);
     }
@@ -62,7 +62,11 @@ ZefaServer::ZefaServer(const ServeOptions &options)
     m_http = std::make_unique<HttpServer>(*m_service, tls, limits_of(options), std::move(log));
 }
 
-ZefaServer::~ZefaServer() = default;
+ZefaServer::~ZefaServer()
+{
+    // Its waiting reads are answered while the HTTP server they resume on is still there.
+    m_versions.reset();
+}
 
 int ZefaServer::bind(const std::string &host, int port)
 {

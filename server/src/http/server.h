@@ -13,7 +13,7 @@
 namespace zefa {
 
 class AccessLog;
-class ListNotices;
+class ListVersions;
 class ApiService;
 class Router;
 
@@ -55,7 +55,7 @@ public:
 
 private:
     std::unique_ptr<AppContext> m_app;
-    std::unique_ptr<ListNotices> m_notices;
+    std::unique_ptr<ListVersions> m_versions;
     std::unique_ptr<Router> m_router;
     std::unique_ptr<ApiService> m_service;
     std::unique_ptr<AccessLog> m_log;

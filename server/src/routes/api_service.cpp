@@ -6,7 +6,7 @@
 #include "http/content_coding.h"
 #include "auth/passwords.h"
 #include "auth/sessions.h"
-#include "store/list_notices.h"
+#include "store/list_versions.h"
 
 namespace zefa {
 
@@ -163,9 +163,6 @@ Response ApiService::run_route(Request &request, const Route &route)
         if (is_write(route.method))
             writing.emplace(m_app.lists, route.options.changes.value_or(ListSet::all()));
         const Json body = route.action(call);
-        // Other processes sharing the database have heard of the write before its answer goes.
-        if (writing && m_app.notices && !route.options.changes.value_or(ListSet::all()).empty())
-            m_app.notices->settle(store.connection());
         if (!body.is_discarded()) {
             add_common_headers(res);
             reply_json(res, body);
@@ -202,6 +199,9 @@ std::optional<std::pair<ListKind, std::string>> ApiService::kept_list(const Requ
 
 std::optional<Response> ApiService::answer_at_once(const Request &request)
 {
+    // Another process may have written since: that takes a look at the database first.
+    if (m_app.versions)
+        return std::nullopt;
     const auto list = kept_list(request);
     if (!list)
         return std::nullopt;
@@ -215,9 +215,24 @@ std::optional<Response> ApiService::answer_at_once(const Request &request)
 
 bool ApiService::answer_later(Request &request, const Delivery &deliver)
 {
-    const auto list = kept_list(request);
+    auto list = kept_list(request);
     if (!list)
         return false;
+    if (!m_app.versions)
+        return join_list(request, *list, deliver);
+    // The request waits (without a thread) until the database's list counters, read after it
+    // came, have dropped whatever another process's writes made stale; it is not touched after
+    // `deliver` is called. Unchecked, it reads the database itself and keeps nothing.
+    m_app.versions->check([this, &request, list = std::move(*list), deliver](bool fresh) {
+        request.list_checked = fresh;
+        if (!fresh || !join_list(request, list, deliver))
+            deliver(std::nullopt);
+    });
+    return true;
+}
+
+bool ApiService::join_list(Request &request, const std::pair<ListKind, std::string> &list, const Delivery &deliver)
+{
     const bool gzip_accepted = accepts_gzip(request.headers);
     auto waiter = [deliver, gzip_accepted](const ListFill::Outcome &outcome) {
         if (outcome.body) {
@@ -228,7 +243,7 @@ bool ApiService::answer_later(Request &request, const Delivery &deliver)
             deliver(outcome.answer); // none: the request reads the list itself
         }
     };
-    ListCache::Joined joined = m_app.lists.join(list->first, list->second, std::move(waiter));
+    ListCache::Joined joined = m_app.lists.join(list.first, list.second, std::move(waiter));
     if (joined.waiting)
         return true;
     if (joined.body) {

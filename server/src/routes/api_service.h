@@ -24,6 +24,8 @@ public:
 private:
     /// The kept list a public read asks for, if it is one: its kind and key.
     [[nodiscard]] std::optional<std::pair<ListKind, std::string>> kept_list(const Request &request) const;
+    /// answer_later() for a kept list that may be sent as it is kept.
+    bool join_list(Request &request, const std::pair<ListKind, std::string> &list, const Delivery &deliver);
     [[nodiscard]] Response run_route(Request &request, const Route &route);
     [[nodiscard]] Response run_once(Request &request, const Route &route, const std::string &key);
     /// Signs the caller in for administrator routes; throws ApiError 401/403.

@@ -14,7 +14,7 @@ namespace zefa {
 
 using Clock = std::function<std::chrono::system_clock::time_point()>;
 
-class ListNotices;
+class ListVersions;
 
 /// What every request handler shares: the data folder, the database connections, the clock
 /// (replaceable in tests to expire sessions and lockouts), the state every server process must
@@ -34,9 +34,9 @@ struct AppContext
     PasswordCost password_cost;
     std::unique_ptr<SharedState> shared;
     ListCache lists;
-    /// Tells the other processes sharing the database which kept lists a write changed; null
-    /// when this process is the only one (SQLite).
-    ListNotices *notices = nullptr;
+    /// Tells whether another process sharing the database has written since the kept lists were
+    /// read; null when this process is the only one (SQLite).
+    ListVersions *versions = nullptr;
 };
 
 } // namespace zefa

@@ -45,7 +45,10 @@ Json answer_list(Call &call, ListKind kind, const std::string &key,
         set_list_answer(call.res, call.req, std::move(body), std::move(gzip));
         return Json(Json::value_t::discarded);
     }
-    const ListCache::Lookup lookup = call.app.lists.find(kind, key);
+    // Unchecked against the database (another process may have written), nothing kept is sent and
+    // nothing read is kept.
+    const ListCache::Lookup lookup =
+        !call.app.versions || call.req.list_checked ? call.app.lists.find(kind, key) : ListCache::Lookup{};
     ListCache::Body body = lookup.body;
     ListCache::Body gzip = lookup.gzip;
     if (!body) {

@@ -160,13 +160,32 @@ CREATE INDEX idempotency_answers_by_age ON idempotency_answers(created);
 )sql";
 #undef ZEFA_PG_NOW
 
-// Every committed change to a table behind a kept list tells the server processes which lists to
-// drop (the bits of ListKind: 1 exhibitions, 2 entries, 4 photos, 8 news, 16 accounts). An
-// exhibition's entries list answers 404 once it is gone; photo lists carry their entry's names.
+// Every change to a table behind a kept list moves the counters of the lists it feeds, in the
+// writing transaction itself, so a server process that reads the counters after the write has
+// committed sees them moved (the argument holds the bits of ListKind: 1 exhibitions, 2 entries,
+// 4 photos, 8 news, 16 accounts; the columns are in that order). An exhibition's entries list
+// answers 404 once it is gone; photo lists carry their entry's names. One row: writers of
+// different tables never wait for each other's rows in opposite orders.
 constexpr std::string_view kPostgresListTriggers = R"sql(
+CREATE TABLE list_versions (
+  id integer PRIMARY KEY CHECK (id = 1),
+  eventos bigint NOT NULL DEFAULT 0,
+  orquideas bigint NOT NULL DEFAULT 0,
+  fotos bigint NOT NULL DEFAULT 0,
+  posts bigint NOT NULL DEFAULT 0,
+  admins bigint NOT NULL DEFAULT 0
+);
+INSERT INTO list_versions(id) VALUES (1);
 CREATE FUNCTION zefa_lists_changed() RETURNS trigger LANGUAGE plpgsql AS $body$
+DECLARE
+  kinds constant integer := TG_ARGV[0]::integer;
 BEGIN
-  PERFORM pg_notify('zefa_lists', TG_ARGV[0]);
+  UPDATE list_versions SET
+    eventos = eventos + (kinds & 1 <> 0)::integer,
+    orquideas = orquideas + (kinds & 2 <> 0)::integer,
+    fotos = fotos + (kinds & 4 <> 0)::integer,
+    posts = posts + (kinds & 8 <> 0)::integer,
+    admins = admins + (kinds & 16 <> 0)::integer;
   RETURN NULL;
 END
 $body$;

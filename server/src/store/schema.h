@@ -26,7 +26,9 @@ inline constexpr std::string_view kSchemaVersionSetting = "schema_version";
 /// The tables every ZEFA database holds.
 inline constexpr const char *kTables[] = {"settings",  "admins",  "sessions", "eventos",
                                           "orquideas", "premios", "fotos",    "posts"};
-/// The tables of the state that server processes sharing a PostgreSQL database agree on.
-inline constexpr const char *kSharedStateTables[] = {"login_failures", "session_unlocks", "idempotency_answers"};
+/// The tables of the state that server processes sharing a PostgreSQL database agree on (with the
+/// counters that tell them their kept lists are out of date).
+inline constexpr const char *kSharedStateTables[] = {"login_failures", "session_unlocks", "idempotency_answers",
+                                                     "list_versions"};
 
 } // namespace zefa
