@@ -25,9 +25,11 @@ constexpr const char *kUsage =
     "usage:\n"
     "  zefa-server init --data DIR [--database URL] --admin-email EMAIL [--hostname NAME]... [--demo]\n"
     "  zefa-server serve --data DIR [--database URL] [--listen HOST:PORT] [--cert FILE --key FILE]\n"
+    "                    [--trusted-proxy ADDRESS[,ADDRESS]...]\n"
     "  zefa-server backup --data DIR --to FILE   (PostgreSQL: pg_dump, see README.md)\n"
     "--database postgresql://... keeps the data in PostgreSQL (shared by several serve processes) instead of\n"
     "DIR/zefa.db; its password, if any, comes from ~/.pgpass or PGPASSFILE, never from the URL.\n"
+    "--trusted-proxy names reverse proxies whose X-Forwarded-For tells the client's address.\n"
     "Passwords come from ZEFA_ADMIN_PASSWORD and ZEFA_MASTER_PASSWORD, or are asked on the terminal.\n";
 
 constexpr const char *kDefaultListen = "127.0.0.1:8443";
@@ -191,7 +193,8 @@ private:
 
 int run_serve(const std::vector<std::string> &args, std::ostream &out, std::ostream &err)
 {
-    const Options options = parse_options(args, {"--data", "--database", "--listen", "--cert", "--key"});
+    const Options options =
+        parse_options(args, {"--data", "--database", "--listen", "--cert", "--key", "--trusted-proxy"});
     const std::string *listen_text = options.find("--listen");
     const auto listen = parse_listen(listen_text ? *listen_text : kDefaultListen);
     if (!listen)
@@ -208,6 +211,13 @@ int run_serve(const std::vector<std::string> &args, std::ostream &out, std::ostr
         throw UsageError("--cert and --key go together");
     if (cert)
         serve.tls = TlsFiles{*cert, *key};
+    if (const std::string *proxies = options.find("--trusted-proxy")) {
+        try {
+            serve.limits.trusted_proxies = TrustedProxies::parse(*proxies);
+        } catch (const std::invalid_argument &error) {
+            throw UsageError(std::string("--trusted-proxy: ") + error.what());
+        }
+    }
     serve.access_log = &err;
     ZefaServer server(serve);
     const StopOnSignal stopper(server);

@@ -2,11 +2,11 @@
 
 namespace zefa {
 
-std::unique_ptr<ConnectionSlots::Slot> ConnectionSlots::try_open(const std::string &address)
+std::unique_ptr<ConnectionSlots::Slot> ConnectionSlots::try_open(const std::string &address, bool capped)
 {
     const std::lock_guard lock(m_mutex);
     std::size_t &mine = m_per_address[address];
-    if (m_total >= m_max_total || mine >= m_max_per_address) {
+    if (m_total >= m_max_total || (capped && mine >= m_max_per_address)) {
         if (mine == 0)
             m_per_address.erase(address);
         return nullptr;

@@ -30,8 +30,9 @@ public:
         std::string m_address;
     };
 
-    /// A slot for a new connection from the address, or nullptr when a cap is reached.
-    [[nodiscard]] std::unique_ptr<Slot> try_open(const std::string &address);
+    /// A slot for a new connection from the address, or nullptr when a cap is reached (the cap per
+    /// address only when `capped`).
+    [[nodiscard]] std::unique_ptr<Slot> try_open(const std::string &address, bool capped = true);
     [[nodiscard]] std::size_t open_count() const;
 
 private:

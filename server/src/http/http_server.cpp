@@ -289,7 +289,7 @@ private:
                 continue;
             }
             const std::string address = socket.remote_endpoint(ec).address().to_string();
-            auto slot = ec ? nullptr : m_slots.try_open(address);
+            auto slot = ec ? nullptr : m_slots.try_open(address, !m_limits.trusted_proxies.trusts(address));
             if (!slot) {
                 socket.close(ec);
                 continue;
@@ -356,6 +356,7 @@ private:
         const bool keep_alive = parser.get().keep_alive() && !last_allowed;
         request->method = std::string(parser.get().method_string());
         const HeadVerdict verdict = check_head(parser, *request);
+        request->remote_addr = m_limits.trusted_proxies.client_address(connection.remote_addr, request->headers);
         if (verdict.refusal) {
             auto refusing = refuse_and_close(connection, *verdict.refusal, *request, version, started);
             co_await std::move(refusing);
@@ -588,7 +589,7 @@ private:
                 message.prepare_payload();
                 co_await http::async_write(connection.stream, message,
                                            asio::redirect_error(use_awaitable, ec));
-                log(connection, request, status, response.file->length, started);
+                log(request, status, response.file->length, started);
                 co_return !ec && keep_alive;
             }
         }
@@ -603,7 +604,7 @@ private:
         message.prepare_payload();
         auto writing = write_in_whole_records(connection, message);
         ec = co_await std::move(writing);
-        log(connection, request, response.status, text.size(), started);
+        log(request, response.status, text.size(), started);
         co_return !ec && keep_alive;
     }
 
@@ -631,13 +632,13 @@ private:
         co_return ec;
     }
 
-    void log(const Connection &connection, const Request &request, int status, std::uint64_t bytes,
+    void log(const Request &request, int status, std::uint64_t bytes,
              SteadyClock::time_point started) const
     {
         if (!m_log)
             return;
         m_log(AccessRecord{
-            connection.remote_addr, request.method.empty() ? "-" : request.method,
+            request.remote_addr, request.method.empty() ? "-" : request.method,
             request.path.empty() ? "-" : request.loggable_target(), status, bytes,
             std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - started)});
     }

@@ -10,6 +10,7 @@
 
 #include "http/request.h"
 #include "http/response.h"
+#include "http/trusted_proxies.h"
 
 namespace zefa {
 
@@ -37,6 +38,9 @@ struct HttpLimits
     /// Password checks (Argon2id, 64 MiB each) run on their own threads: at most this many at once.
     int password_threads = 2;
     std::size_t max_waiting_password_checks = 32;
+    /// Reverse proxies of one's own: their X-Forwarded-For names the client a request stands for,
+    /// and the cap on connections per address leaves them out (every client comes through them).
+    TrustedProxies trusted_proxies;
 };
 
 /// Which threads run a request's handler.
