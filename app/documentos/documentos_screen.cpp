@@ -208,9 +208,12 @@ QCoro::Task<> DocumentosScreenState::escribir(DocumentoArchivo::Documento docume
     m_escribiendo = true;
     m_mensaje.clear();
     Q_EMIT escrituraChanged();
-    const std::optional<QString> failure = co_await QtConcurrent::run(
+    // The work is a named variable, not a temporary of the awaited expression: GCC 12 destroys a
+    // lambda temporary of a co_await expression twice, and its captured lists with it.
+    QFuture<std::optional<QString>> trabajo = QtConcurrent::run(
         [documento, path, eventos = m_lectura.eventos(), inscripciones = m_lectura.inscripciones(),
          opciones = m_opciones] { return DocumentoArchivo::escribir(documento, path, eventos, inscripciones, opciones); });
+    const std::optional<QString> failure = co_await trabajo;
     if (!self) {
         co_return;
     }
@@ -234,8 +237,10 @@ QCoro::Task<> DocumentosScreenState::escrituraTerminada()
 QCoro::Task<> DocumentosScreenState::calcularEstadisticas()
 {
     QPointer<DocumentosScreenState> self(this);
-    Estadisticas::Resumen resumen =
-        co_await QtConcurrent::run([inscripciones = m_lectura.inscripciones()] { return Estadisticas::calcular(inscripciones); });
+    // A named future, for the reason given in escribir.
+    QFuture<Estadisticas::Resumen> trabajo =
+        QtConcurrent::run([inscripciones = m_lectura.inscripciones()] { return Estadisticas::calcular(inscripciones); });
+    Estadisticas::Resumen resumen = co_await trabajo;
     if (!self) {
         co_return;
     }
