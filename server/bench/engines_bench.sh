@@ -73,6 +73,8 @@ two() { # MODE RATE_FIELD: the same run on both PostgreSQL servers at once, 8 co
 }
 
 echo "engines side by side, $(nproc) cores shared by servers, PostgreSQL and clients; load $(cut -d' ' -f1-3 /proc/loadavg)"
+# Reads first, all on the demo data: the writes below make the lists grow, and unequally (PostgreSQL
+# takes the writes of pg1 and of pg2).
 for round in $(seq 1 "$rounds"); do
   echo "round $round"
   echo "  read  sqlite $(read_run "$port_sqlite" "$scratch/sqlite/ca.pem" 16 | grep -o 'req/s=.*')"
@@ -80,6 +82,9 @@ for round in $(seq 1 "$rounds"); do
   [ -z "$baseline" ] ||
     echo "  read  pg1 base $(read_run "$port_pg_base" "$scratch/pg/ca.pem" 16 | grep -o 'req/s=.*')"
   echo "  read  pg2    $(two read_run 'req/s')"
+done
+for round in $(seq 1 "$rounds"); do
+  echo "round $round"
   echo "  write sqlite $(write_run "$port_sqlite" "$scratch/sqlite/ca.pem" 16 | grep -o 'writes=.*')"
   echo "  write pg1    $(write_run "$port_pg_a" "$scratch/pg/ca.pem" 16 | grep -o 'writes=.*')"
   echo "  write pg2    $(two write_run 'writes/s')"

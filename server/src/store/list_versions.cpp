@@ -21,8 +21,9 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr auto kAnswerWithin = std::chrono::seconds(3);
 constexpr auto kRetryEvery = std::chrono::seconds(1);
 
-// In ListKind's order.
+// In ListKind's order; prepared once per connection, as it runs for every batch of reads.
 constexpr const char *kReadCounters = "SELECT eventos, orquideas, fotos, posts, admins FROM list_versions";
+constexpr const char *kReadCountersName = "zefa_read_list_versions";
 
 struct ResultFree
 {
@@ -105,6 +106,7 @@ void ListVersions::run()
         if (!db && SteadyClock::now() >= next_attempt) {
             try {
                 db = db::connect(m_location);
+                prepare(*db);
             } catch (const std::exception &error) {
                 if (!reported)
                     std::cerr << "zefa-server: list versions: " << error.what() << " (retrying)\n";
@@ -136,7 +138,7 @@ void ListVersions::run()
 std::optional<ListVersions::Counters> ListVersions::read_counters(db::Database &db)
 {
     pg_conn *conn = dynamic_cast<db::PgDatabase &>(db).handle();
-    if (!PQsendQuery(conn, kReadCounters))
+    if (!PQsendQueryPrepared(conn, kReadCountersName, 0, nullptr, nullptr, nullptr, 0))
         return std::nullopt;
     const auto deadline = SteadyClock::now() + kAnswerWithin;
     std::optional<Counters> counters;
@@ -166,6 +168,14 @@ std::optional<ListVersions::Counters> ListVersions::read_counters(db::Database &
     if (failed || PQstatus(conn) != CONNECTION_OK)
         return std::nullopt;
     return counters;
+}
+
+void ListVersions::prepare(db::Database &db)
+{
+    auto &pg = dynamic_cast<db::PgDatabase &>(db);
+    const Result result(PQprepare(pg.handle(), kReadCountersName, kReadCounters, 0, nullptr));
+    if (!result || PQresultStatus(result.get()) != PGRES_COMMAND_OK)
+        throw pg.error("list versions", result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr);
 }
 
 void ListVersions::apply(const Counters &counters)

@@ -43,6 +43,7 @@ private:
     using Counters = std::array<std::int64_t, kListKindCount>;
 
     void run();
+    static void prepare(db::Database &db);
     /// The counters, read on `db` within the time limit; none when the connection failed.
     static std::optional<Counters> read_counters(db::Database &db);
     /// Drops the kinds whose counters moved and keeps answers again.
