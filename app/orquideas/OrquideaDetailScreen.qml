@@ -5,8 +5,8 @@ import QtQuick.Layouts
 import Zefa
 import Zefa.Core
 
-// The page of one orchid entry: the header card with its actions, then its photos twelve at a time
-// (the administrator's camera button at the bottom right). Content no wider than 1100, centred.
+// The page of one orchid entry: the header card with its actions, the history of its species, then its
+// photos twelve at a time (the administrator's camera button at the bottom right). Content no wider than 1100, centred.
 // Closes itself as saved after the entry was deleted; after an edit it hands the edited record back
 // as it leaves.
 Page {
@@ -58,6 +58,19 @@ Page {
                 Layout.bottomMargin: 8
                 screenState: detailState
                 narrow: root.narrow
+            }
+
+            HistorialEspecie {
+                Layout.fillWidth: true
+                Layout.leftMargin: root.wide ? 24 : 16
+                Layout.rightMargin: root.wide ? 24 : 16
+                Layout.bottomMargin: 8
+                // Unfolded, it takes at most about half the page: the photos keep the rest.
+                Layout.preferredHeight: implicitHeight
+                Layout.maximumHeight: Math.max(240, body.height * 0.55)
+                historial: detailState.historial
+                narrow: root.narrow
+                Component.onCompleted: detailState.mostrarHistorial()
             }
 
             FotoGrid {

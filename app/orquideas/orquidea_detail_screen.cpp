@@ -31,9 +31,23 @@ QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<> write)
 
 } // namespace
 
-OrquideaDetailScreenState::OrquideaDetailScreenState(QObject *parent) : QObject(parent), m_fotos(this)
+OrquideaDetailScreenState::OrquideaDetailScreenState(QObject *parent)
+    : QObject(parent), m_fotos(this), m_historial(this)
 {
     m_fotos.setEditable(true);
+    connect(&m_fotos, &FotoGridState::fotosChanged, this, [this] {
+        if (m_historialPedido && !m_fotos.loading()) {
+            m_historial.empezar();
+        }
+    });
+}
+
+void OrquideaDetailScreenState::mostrarHistorial()
+{
+    m_historialPedido = true;
+    if (!m_fotos.loading()) {
+        m_historial.empezar();
+    }
 }
 
 void OrquideaDetailScreenState::setOrquidea(const QVariantMap &orquidea)
@@ -50,6 +64,7 @@ void OrquideaDetailScreenState::setOrquidea(const QVariantMap &orquidea)
     } else {
         m_fotos.showEntry(orquideaId(), displayName());
     }
+    m_historial.setOrquidea(m_record);
     Q_EMIT orquideaChanged();
 }
 
@@ -181,6 +196,7 @@ QCoro::Task<bool> OrquideaDetailScreenState::refreshOrquideaData()
     m_record = fresh;
     m_edited = true;
     m_fotos.setTitle(displayName());
+    m_historial.setOrquidea(m_record);
     Q_EMIT orquideaChanged();
     co_return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fotos/foto_grid_state.h"
+#include "orquideas/historial_especie_state.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -35,6 +36,8 @@ class OrquideaDetailScreenState : public QObject
     /// The record was edited while the page was open (it is handed back when the page leaves).
     Q_PROPERTY(bool edited READ edited NOTIFY orquideaChanged)
     Q_PROPERTY(FotoGridState *fotos READ fotos CONSTANT)
+    /// The history of the entry's species (read once the page asks for it: mostrarHistorial).
+    Q_PROPERTY(HistorialEspecieState *historial READ historial CONSTANT)
 
 public:
     explicit OrquideaDetailScreenState(QObject *parent = nullptr);
@@ -48,7 +51,11 @@ public:
     [[nodiscard]] QString registrationPill() const;
     [[nodiscard]] bool edited() const { return m_edited; }
     [[nodiscard]] FotoGridState *fotos() { return &m_fotos; }
+    [[nodiscard]] HistorialEspecieState *historial() { return &m_historial; }
 
+    /// The page shows the species' history: it is read once the entry's first photos have loaded, so
+    /// that the page's own content comes first.
+    Q_INVOKABLE void mostrarHistorial();
     Q_INVOKABLE void showInfo();
     Q_INVOKABLE void showPremios();
     Q_INVOKABLE void editOrquidea();
@@ -72,6 +79,8 @@ private:
 
     QJsonObject m_record;
     FotoGridState m_fotos;
+    HistorialEspecieState m_historial;
+    bool m_historialPedido = false;
     bool m_edited = false;
     bool m_busy = false;
 };

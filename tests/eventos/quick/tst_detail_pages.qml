@@ -92,6 +92,8 @@ TestCase {
         backend.enqueue(200, fotos(photos));
         const page = createTemporaryObject(orquideaPage, testCase, { orquidea: record });
         tryVerify(() => !page.screenState.fotos.loading);
+        // The species' history reads after the photos (nothing scripted: its reads fail quietly).
+        tryVerify(() => !page.screenState.historial.cargando);
         return page;
     }
 
@@ -111,7 +113,8 @@ TestCase {
 
     function test_orquideaPageForAVisitorThenAnAdministrator() {
         const page = openOrquidea(1280, cattleya, 30);
-        compare(backend.requests(), ["GET orquidea_fotos_list.php?orquidea_id=10"]);
+        compare(backend.requests(), ["GET orquidea_fotos_list.php?orquidea_id=10", "GET eventos_list.php"]);
+        verify(named(page, "historialFallo").visible);
         verify(named(page, "wideHeader").visible);
         verify(!named(page, "narrowHeader").visible);
         verify(shown(page, "Cattleya trianae").length === 1);
@@ -134,6 +137,42 @@ TestCase {
         compare(Math.round(grid.width / grid.cellWidth), 4);
         backend.logout();
         tryVerify(() => shown(page, "Subir foto").length === 0);
+    }
+
+    // The species' history under the header: the other entry with its exhibition, awards and
+    // measurements, the comparison, and the list reached by the keyboard, where Space opens the entry.
+    function test_orquideaPageShowsTheSpeciesHistory() {
+        testCase.width = 1280;
+        backend.reset();
+        const host = createTemporaryObject(hostComponent, testCase);
+        backend.enqueue(200, fotos(0));
+        backend.enqueue(200, JSON.stringify({ items: [{ id: 1, nombre: "Expo Otoño", fecha: "2024-05-01" }] }));
+        const otra = { id: 11, genero: "cattleya", especie: " Triánae", clon: "Alba", propietario_nombre: "Luis",
+                       envergadura_mm: 90 };
+        backend.enqueue(200, JSON.stringify({ items: [cattleya, otra] }));
+        backend.enqueue(200, JSON.stringify(Object.assign({ premios: [{ premio: "Cultivo", puntaje: 88 }] }, otra)));
+        Navigator.open("OrquideaDetailScreen", { orquidea: Object.assign({ evento_id: 1, envergadura_mm: 99 }, cattleya) });
+        tryVerify(() => host.currentItem?.screenState?.historial !== undefined && !host.busy);
+        const page = host.currentItem;
+        tryVerify(() => !page.screenState.historial.cargando && page.screenState.historial.filas.count === 1);
+        verify(shown(page, "Expo Otoño").length === 1);
+        verify(shown(page, "01/05/2024").length === 1);
+        verify(shown(page, "Alba · Luis").length === 1);
+        tryVerify(() => shown(page, "Cultivo 88").length === 1);
+        verify(shown(page, "Envergadura (mm): 90").length === 1);
+        compare(named(page, "historialComparacion").text, "10 % mayor que la otra inscripción");
+        verify(!named(page, "historialFallo").visible);
+
+        const lista = named(page, "historialLista");
+        lista.forceActiveFocus();
+        keyClick(Qt.Key_Space);
+        tryVerify(() => host.currentItem !== page && !host.busy);
+        compare(host.currentItem.orquidea.id, 11);
+        Navigator.requestBack();
+        tryVerify(() => host.currentItem === page && !host.busy);
+        // Folding the section away.
+        named(page, "historialTitulo").clicked();
+        verify(!lista.visible);
     }
 
     function test_orquideaPageNarrowStacksTheHeader() {
@@ -216,6 +255,7 @@ TestCase {
         const orquideaPage = host.currentItem;
         compare(orquideaPage.screenState.displayName, "Cattleya trianae");
         tryVerify(() => !orquideaPage.screenState.fotos.loading);
+        tryVerify(() => !orquideaPage.screenState.historial.cargando);
         compare(orquideaPage.screenState.fotos.totalCount, 2);
 
         // The entry form, given the full record.

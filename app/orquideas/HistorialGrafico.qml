@@ -1,0 +1,159 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Shapes
+import Zefa
+import Zefa.Core
+
+// The measurement chosen over the years, drawn with Qt Quick Shapes: a dot per entry (this entry larger,
+// in the accent colour), the others' median as a dashed line, the range of values on the left and the
+// first and last year under it. A screen reader reads the chart's description instead.
+Item {
+    id: root
+
+    /// HistorialEspecieState.grafico
+    required property var grafico
+
+    readonly property real izquierda: 44
+    readonly property real abajo: 18
+
+    Accessible.role: Accessible.Graphic
+    Accessible.name: grafico.descripcion
+
+    QtObject {
+        id: _private
+
+        readonly property real ancho: Math.max(0, root.width - root.izquierda - 10)
+        readonly property real alto: Math.max(0, root.height - root.abajo - 10)
+
+        function px(x: real): real {
+            return root.izquierda + x * ancho;
+        }
+
+        function py(y: real): real {
+            return 6 + (1 - y) * alto;
+        }
+
+        // One circle of radius r for each point of the kind asked, as an SVG path.
+        function circulos(propio: bool, r: real): string {
+            const puntos = root.grafico.puntos ?? [];
+            let d = "";
+            for (let i = 0; i < puntos.length; ++i) {
+                if (puntos[i].propio !== propio) {
+                    continue;
+                }
+                const cx = px(puntos[i].x);
+                const cy = py(puntos[i].y);
+                d += "M " + (cx - r) + " " + cy + " a " + r + " " + r + " 0 1 0 " + (2 * r) + " 0 a " + r + " "
+                     + r + " 0 1 0 " + (-2 * r) + " 0 Z ";
+            }
+            return d;
+        }
+    }
+
+    Shape {
+        anchors.fill: parent
+        visible: (root.grafico.puntos ?? []).length > 0
+        Accessible.ignored: true
+
+        ShapePath {
+            strokeWidth: 1
+            strokeColor: ZefaPalette.divider
+            fillColor: "transparent"
+            startX: root.izquierda
+            startY: _private.py(0) + 4
+            PathLine {
+                x: root.width - 4
+                y: _private.py(0) + 4
+            }
+        }
+
+        ShapePath {
+            strokeWidth: root.grafico.medianaY >= 0 ? 1.5 : 0
+            strokeColor: root.grafico.medianaY >= 0 ? ZefaPalette.secondary : "transparent"
+            strokeStyle: ShapePath.DashLine
+            dashPattern: [4, 3]
+            fillColor: "transparent"
+            startX: root.izquierda
+            startY: _private.py(Math.max(0, root.grafico.medianaY))
+            PathLine {
+                x: root.width - 4
+                y: _private.py(Math.max(0, root.grafico.medianaY))
+            }
+        }
+
+        ShapePath {
+            strokeWidth: 0
+            strokeColor: "transparent"
+            fillColor: Qt.rgba(1, 1, 1, 0.55)
+            PathSvg {
+                path: _private.circulos(false, 3.5)
+            }
+        }
+
+        ShapePath {
+            strokeWidth: 2
+            strokeColor: ZefaPalette.text
+            fillColor: ZefaPalette.accent
+            PathSvg {
+                path: _private.circulos(true, 6.5)
+            }
+        }
+    }
+
+    Label {
+        x: 0
+        y: _private.py(1) - height / 2
+        width: root.izquierda - 6
+        horizontalAlignment: Text.AlignRight
+        text: root.grafico.valorMaximo ?? ""
+        textFormat: Text.PlainText
+        color: ZefaPalette.muted
+        font.pixelSize: 11
+    }
+
+    Label {
+        x: 0
+        y: _private.py(0) - height / 2
+        width: root.izquierda - 6
+        horizontalAlignment: Text.AlignRight
+        visible: root.grafico.valorMinimo !== root.grafico.valorMaximo
+        text: root.grafico.valorMinimo ?? ""
+        textFormat: Text.PlainText
+        color: ZefaPalette.muted
+        font.pixelSize: 11
+    }
+
+    RowLayout {
+        x: root.izquierda
+        width: _private.ancho
+        anchors.bottom: parent.bottom
+        spacing: 12
+
+        Label {
+            text: root.grafico.anioDesde > 0 ? String(root.grafico.anioDesde) : ""
+            textFormat: Text.PlainText
+            color: ZefaPalette.muted
+            font.pixelSize: 11
+        }
+
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            text: "● esta inscripción   ┄ mediana de las demás"
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: ZefaPalette.muted
+            font.pixelSize: 11
+        }
+
+        Label {
+            visible: root.grafico.anioHasta !== root.grafico.anioDesde
+            text: root.grafico.anioHasta > 0 ? String(root.grafico.anioHasta) : ""
+            textFormat: Text.PlainText
+            color: ZefaPalette.muted
+            font.pixelSize: 11
+        }
+    }
+}
