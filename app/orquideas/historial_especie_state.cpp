@@ -391,8 +391,11 @@ void HistorialEspecieState::abrir(int fila)
 QCoro::Task<> HistorialEspecieState::abrirFlow(QJsonObject record)
 {
     QPointer<HistorialEspecieState> self(this);
-    const PageResult result = co_await Navigator::pushForResult(
-        QStringLiteral("OrquideaDetailScreen"), QVariantMap{{QStringLiteral("orquidea"), record.toVariantMap()}});
+    // QString::fromLatin1: QStringLiteral inside a coroutine trips g++ 12.
+    QVariantMap properties;
+    properties.insert(QString::fromLatin1("orquidea"), record.toVariantMap());
+    const PageResult result =
+        co_await Navigator::pushForResult(QString::fromLatin1("OrquideaDetailScreen"), std::move(properties));
     if (!self || !result.saved) {
         co_return;
     }

@@ -137,8 +137,8 @@ QCoro::Task<> buscar(Busqueda *busqueda, QString texto)
         const QJsonArray resultados = co_await Api::buscarGlobal(texto);
         for (const QJsonValue &resultado : resultados) {
             const QJsonObject item = resultado.toObject();
-            if (item.value(QStringLiteral("tipo")).toString() == QStringLiteral("orquidea")) {
-                busqueda->pendientes.append(item.value(QStringLiteral("id")).toInteger());
+            if (item.value(QString::fromLatin1("tipo")).toString() == QString::fromLatin1("orquidea")) {
+                busqueda->pendientes.append(item.value(QString::fromLatin1("id")).toInteger());
             }
         }
         Q_UNUSED(eventos)

@@ -50,6 +50,17 @@ QByteArray ficha(int id, const QByteArray &premios)
            premios + "}";
 }
 
+/// Six exhibitions, on the first six days of 2024.
+QByteArray seisEventos()
+{
+    QByteArray eventos = R"({"items": [)";
+    for (int i = 1; i <= 6; ++i) {
+        eventos += QByteArray(i > 1 ? "," : "") + R"({"id": )" + QByteArray::number(i) + R"(, "fecha": "2024-01-0)" +
+                   QByteArray::number(i) + R"("})";
+    }
+    return eventos + "]}";
+}
+
 } // namespace
 
 class TestHistorialEspecie : public QObject
@@ -59,15 +70,6 @@ class TestHistorialEspecie : public QObject
 private:
     TestServer m_server;
     ScriptedPages m_pages;
-
-    QStringList targets() const
-    {
-        QStringList list;
-        for (const auto &request : m_server.requests()) {
-            list.append(QString::fromUtf8(request.method + ' ' + request.target.mid(5))); // without "/api/"
-        }
-        return list;
-    }
 
     static QStringList column(JsonListModel *model, const QString &key)
     {
@@ -124,7 +126,7 @@ private Q_SLOTS:
         QCOMPARE(filas->records().front().value("premios").toString(), QStringLiteral("Leyendo premios…"));
         QVERIFY(terminado.wait(5000));
 
-        QCOMPARE(targets(), QStringList({"GET eventos_list.php", "GET orquideas_list_by_event.php?evento_id=2",
+        QCOMPARE(m_server.targets(), QStringList({"GET eventos_list.php", "GET orquideas_list_by_event.php?evento_id=2",
                                          "GET orquideas_list_by_event.php?evento_id=1",
                                          "GET orquideas_list_by_event.php?evento_id=3", "GET orquidea_info.php?id=21",
                                          "GET orquidea_info.php?id=11", "GET orquidea_info.php?id=31"}));
@@ -175,7 +177,7 @@ private Q_SLOTS:
         QSignalSpy terminado(historial.get(), &HistorialEspecieState::terminado);
         historial->reintentar();
         QVERIFY(terminado.wait(5000));
-        QCOMPARE(targets(), QStringList({"GET orquideas_list_by_event.php?evento_id=2", "GET orquidea_info.php?id=21"}));
+        QCOMPARE(m_server.targets(), QStringList({"GET orquideas_list_by_event.php?evento_id=2", "GET orquidea_info.php?id=21"}));
         QCOMPARE(historial->fallo(), QString());
         QCOMPARE(column(historial->filas(), "id"), QStringList({"21", "11"}));
     }
@@ -198,17 +200,12 @@ private Q_SLOTS:
         QVERIFY(!sinEspecie.conEspecie());
         QVERIFY(sinEspecie.aviso().startsWith("Sin género y especie"));
         QTest::qWait(50);
-        QCOMPARE(targets(), QStringList());
+        QCOMPARE(m_server.targets(), QStringList());
     }
 
     void readsAtMostFourAtOnce()
     {
-        QByteArray eventos = R"({"items": [)";
-        for (int i = 1; i <= 6; ++i) {
-            eventos += (i > 1 ? "," : "") + R"({"id": )" + QByteArray::number(i) + R"(, "fecha": "2024-01-0)" +
-                       QByteArray::number(i) + R"("})";
-        }
-        m_server.enqueue(ok(eventos + "]}"));
+        m_server.enqueue(ok(seisEventos()));
         for (int i = 0; i < 6; ++i) {
             m_server.enqueue(ok(R"({"items": []})", 1500));
         }

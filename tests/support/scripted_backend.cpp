@@ -81,11 +81,7 @@ void ScriptedBackend::logout()
 
 QStringList ScriptedBackend::requests() const
 {
-    QStringList list;
-    for (const RecordedRequest &request : m_server.requests()) {
-        list.append(QString::fromUtf8(request.method + ' ' + request.target.mid(5)));
-    }
-    return list;
+    return m_server.targets();
 }
 
 QStringList ScriptedBackend::bodies() const

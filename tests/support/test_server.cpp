@@ -210,3 +210,12 @@ void TestServer::stream(QSslSocket *socket, const QByteArray &pattern, qint64 to
     connect(socket, &QSslSocket::encryptedBytesWritten, socket, topUp);
     topUp();
 }
+
+QStringList TestServer::targets() const
+{
+    QStringList list;
+    for (const RecordedRequest &request : m_requests) {
+        list.append(QString::fromUtf8(request.method + ' ' + request.target.mid(5)));
+    }
+    return list;
+}

@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QSslCertificate>
 #include <QSslServer>
+#include <QStringList>
 #include <QUrl>
 
 #include <deque>
@@ -67,6 +68,8 @@ public:
     void enqueue(ScriptedResponse response);
     void enqueue(QList<ScriptedResponse> responses);
     [[nodiscard]] const QList<RecordedRequest> &requests() const { return m_requests; }
+    /// The requests as "METHOD path?query", without the "/api/" prefix.
+    [[nodiscard]] QStringList targets() const;
     void clearRequests() { m_requests.clear(); }
 
 Q_SIGNALS:
