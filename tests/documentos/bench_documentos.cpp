@@ -10,7 +10,6 @@
 
 #include "api/api.h"
 #include "documentos/documentos_screen.h"
-#include "support/stall_watch.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -45,6 +44,34 @@ long statusKb(const char *field)
     }
     return -1;
 }
+
+/// The longest time the event loop went without running a 4 ms timer, while watching.
+class StallWatch
+{
+public:
+    StallWatch()
+    {
+        m_clock.start();
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const double now = double(m_clock.nsecsElapsed()) / 1e6;
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+        m_timer.start(4);
+    }
+    void reset()
+    {
+        m_last = double(m_clock.nsecsElapsed()) / 1e6;
+        m_longest = 0;
+    }
+    [[nodiscard]] double longest() const { return m_longest; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    double m_last = 0;
+    double m_longest = 0;
+};
 
 DocumentosScreenState *openPage(QQmlEngine &engine, QQuickWindow &window, int eventoId)
 {
