@@ -1,6 +1,7 @@
 #include "lectura_inscripciones.h"
 
 #include "api/api.h"
+#include "api/next_emission.h"
 #include "eventos/eventos_rules.h"
 #include "records/json_text.h"
 
@@ -8,7 +9,7 @@
 
 #include <algorithm>
 
-#include "api/next_emission.h"
+#include <qcoro/qcorotimer.h>
 
 namespace {
 
@@ -165,6 +166,7 @@ QCoro::Task<> LecturaInscripciones::leerEventos(quint64 generacion)
 QCoro::Task<> LecturaInscripciones::leerRegistros(quint64 generacion)
 {
     Q_EMIT changed();
+    m_sinCeder.start();
     m_enVuelo = 0;
     const int trabajadores = int(std::min<qsizetype>(maxEnVuelo, m_pendientes.size()));
     for (int i = 0; i < trabajadores; ++i) {
@@ -207,6 +209,15 @@ QCoro::Task<> LecturaInscripciones::trabajador(quint64 generacion)
             pendiente.error = error;
         }
         Q_EMIT changed();
+        // Records the response cache holds come back without a wait; a long run of them must still
+        // let the window paint and take input.
+        if (m_sinCeder.elapsed() >= cederCadaMs) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            m_sinCeder.restart();
+            if (!self || generacion != m_generacion) {
+                co_return;
+            }
+        }
     }
     --m_enVuelo;
     terminarSiCorresponde(generacion);

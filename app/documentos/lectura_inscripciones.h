@@ -2,6 +2,7 @@
 
 #include "inscripcion.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -91,4 +92,7 @@ private:
     int m_leidas = 0;
     QString m_error;
     QString m_fase;
+    /// Time since the workers last let the event loop run.
+    QElapsedTimer m_sinCeder;
+    static constexpr qint64 cederCadaMs = 8;
 };

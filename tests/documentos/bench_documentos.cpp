@@ -54,7 +54,10 @@ public:
         m_clock.start();
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const double now = double(m_clock.nsecsElapsed()) / 1e6;
-            m_longest = std::max(m_longest, now - m_last);
+            if (now - m_last > m_longest) {
+                m_longest = now - m_last;
+                m_longestAt = m_last - m_resetAt;
+            }
             m_last = now;
         });
         m_timer.start(4);
@@ -62,8 +65,11 @@ public:
     void reset()
     {
         m_last = double(m_clock.nsecsElapsed()) / 1e6;
+        m_resetAt = m_last;
         m_longest = 0;
     }
+    /// When the longest gap began, in ms since the last reset.
+    [[nodiscard]] double longestAt() const { return m_longestAt; }
     [[nodiscard]] double longest() const { return m_longest; }
 
 private:
@@ -71,6 +77,8 @@ private:
     QElapsedTimer m_clock;
     double m_last = 0;
     double m_longest = 0;
+    double m_longestAt = 0;
+    double m_resetAt = 0;
 };
 
 DocumentosScreenState *openPage(QQmlEngine &engine, QQuickWindow &window, int eventoId)
@@ -133,17 +141,23 @@ int main(int argc, char *argv[])
 
     QElapsedTimer clock;
     clock.start();
-    stalls.reset();
+    QElapsedTimer opening;
+    opening.start();
     DocumentosScreenState *state = openPage(engine, window, eventoId);
     if (!state) {
         return 1;
     }
+    // The page's creation is one synchronous step of its own (counted as the page's opening); the
+    // reading's gaps are watched from there.
+    const qint64 openingMs = opening.elapsed();
+    stalls.reset();
     if (!QTest::qWaitFor([state] { return state->lectura()->estado() != LecturaInscripciones::Estado::Leyendo; }, 120000)) {
         std::fprintf(stderr, "timed out\n");
         return 1;
     }
     const qint64 readsMs = clock.elapsed();
     const double readsStall = stalls.longest();
+    const double readsStallAt = stalls.longestAt();
     if (state->lectura()->estado() != LecturaInscripciones::Estado::Lista) {
         std::fprintf(stderr, "%s\n", qPrintable(state->lectura()->error()));
         return 1;
@@ -169,6 +183,7 @@ int main(int argc, char *argv[])
     }
     const qint64 documentsMs = clock.elapsed();
     const long peakKb = statusKb("VmHWM:");
+    std::printf("page opened in %lld ms; the reading's longest gap began at %.0f ms\n", openingMs, readsStallAt);
     std::printf("entries %d\nreads %lld ms (statistics ready at %lld ms)\ndocuments %lld ms\n"
                 "longest event-loop gap: reads %.1f ms, documents %.1f ms\n"
                 "memory idle %ld kB, peak %ld kB, ratio %.2f\n",
