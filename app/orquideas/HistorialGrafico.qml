@@ -8,7 +8,7 @@ import Zefa.Core
 
 // The measurement chosen over the years, drawn with Qt Quick Shapes: a dot per entry (this entry larger,
 // in the accent colour), the others' median as a dashed line, the range of values on the left and the
-// first and last year under it. A screen reader reads the chart's description instead.
+// years under it. A screen reader reads the chart's description instead.
 Item {
     id: root
 
@@ -54,6 +54,8 @@ Item {
 
     Shape {
         anchors.fill: parent
+        // The dots are triangulated off the user-interface thread.
+        asynchronous: true
         visible: (root.grafico.puntos ?? []).length > 0
         Accessible.ignored: true
 
@@ -125,33 +127,50 @@ Item {
         font.pixelSize: 11
     }
 
-    RowLayout {
-        x: root.izquierda
-        width: _private.ancho
-        anchors.bottom: parent.bottom
-        spacing: 12
+    // The years, each where it begins.
+    Repeater {
+        model: root.grafico.anios ?? []
+
+        delegate: Label {
+            required property var modelData
+
+            x: _private.px(modelData.x)
+            y: root.height - height
+            text: String(modelData.anio)
+            textFormat: Text.PlainText
+            color: ZefaPalette.muted
+            font.pixelSize: 11
+        }
+    }
+
+    Row {
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.rightMargin: 4
+        spacing: 4
+        visible: (root.grafico.puntos ?? []).length > 0
 
         Label {
-            text: root.grafico.anioDesde > 0 ? String(root.grafico.anioDesde) : ""
-            textFormat: Text.PlainText
+            text: "●"
+            color: ZefaPalette.accent
+            font.pixelSize: 11
+        }
+
+        Label {
+            text: "esta inscripción"
             color: ZefaPalette.muted
             font.pixelSize: 11
         }
 
         Label {
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            text: "● esta inscripción   ┄ mediana de las demás"
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            color: ZefaPalette.muted
+            leftPadding: 8
+            text: "- -"
+            color: ZefaPalette.secondary
             font.pixelSize: 11
         }
 
         Label {
-            visible: root.grafico.anioHasta !== root.grafico.anioDesde
-            text: root.grafico.anioHasta > 0 ? String(root.grafico.anioHasta) : ""
-            textFormat: Text.PlainText
+            text: "mediana de las demás"
             color: ZefaPalette.muted
             font.pixelSize: 11
         }

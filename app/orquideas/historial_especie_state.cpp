@@ -40,7 +40,7 @@ HistorialEspecieState::HistorialEspecieState(QObject *parent)
         }
     }
     m_publicacion.setSingleShot(true);
-    m_publicacion.setInterval(30);
+    m_publicacion.setInterval(100);
     connect(&m_publicacion, &QTimer::timeout, this, &HistorialEspecieState::publicar);
     publicarResumen();
 }
@@ -95,6 +95,8 @@ void HistorialEspecieState::setMedidaIndice(int indice)
         return;
     }
     m_medidaIndice = indice;
+    m_resumenPendiente = true;
+    m_filasHechas.clear(); // the rows show the measurement chosen
     publicar();
 }
 
@@ -128,8 +130,11 @@ void HistorialEspecieState::reiniciar()
     m_listasTotal = 0;
     m_listasLeidas = 0;
     m_entradas.clear();
+    m_filasHechas.clear();
+    m_claves.clear();
     m_fichasFallidas.clear();
     m_publicacion.stop();
+    m_resumenPendiente = true;
     publicar();
     Q_EMIT changed();
 }
@@ -156,6 +161,7 @@ void HistorialEspecieState::reintentar()
     for (const Tarea &tarea : std::as_const(m_cola)) {
         if (tarea.tipo == Tarea::Tipo::Ficha) {
             m_fichasFallidas.remove(tarea.id);
+            m_filasHechas.remove(tarea.id);
         } else if (tarea.tipo == Tarea::Tipo::Lista) {
             --m_listasLeidas;
         }
@@ -212,6 +218,7 @@ QCoro::Task<> HistorialEspecieState::ejecutar(Tarea tarea, quint64 generacion)
                 m_cola.append({Tarea::Tipo::Lista, exposicion.id});
             }
             m_listasTotal = int(exposiciones.size());
+            m_resumenPendiente = true;
             break;
         }
         case Tarea::Tipo::Lista: {
@@ -221,8 +228,9 @@ QCoro::Task<> HistorialEspecieState::ejecutar(Tarea tarea, quint64 generacion)
             }
             ++m_listasLeidas;
             for (const Entrada &entrada :
-                 HistorialRules::otrasDeLaEspecie(items, m_clave, m_propioId, m_exposiciones.value(tarea.id))) {
+                 HistorialRules::otrasDeLaEspecie(items, m_clave, m_propioId, m_exposiciones.value(tarea.id), &m_claves)) {
                 if (!m_entradas.contains(entrada.id)) {
+                    m_resumenPendiente = true;
                     m_entradas.insert(entrada.id, entrada);
                     m_cola.append({Tarea::Tipo::Ficha, entrada.id});
                 }
@@ -238,6 +246,7 @@ QCoro::Task<> HistorialEspecieState::ejecutar(Tarea tarea, quint64 generacion)
             if (found != m_entradas.end()) {
                 found->record = record;
                 found->conPremios = true;
+                m_filasHechas.remove(tarea.id);
             }
             break;
         }
@@ -252,6 +261,7 @@ QCoro::Task<> HistorialEspecieState::ejecutar(Tarea tarea, quint64 generacion)
         m_fallidas.append(tarea);
         if (tarea.tipo == Tarea::Tipo::Ficha) {
             m_fichasFallidas.insert(tarea.id);
+            m_filasHechas.remove(tarea.id);
         } else if (tarea.tipo == Tarea::Tipo::Lista) {
             ++m_listasLeidas; // counted as done: its failure is reported at the end
         }
@@ -259,7 +269,9 @@ QCoro::Task<> HistorialEspecieState::ejecutar(Tarea tarea, quint64 generacion)
     --m_enVuelo;
     publicarPronto();
     Q_EMIT changed();
-    lanzar();
+    // Answers from the cache arrive without waiting: the next reads start from the event loop, so that
+    // a warm history is built in small steps instead of one long stretch of the user-interface thread.
+    QMetaObject::invokeMethod(this, &HistorialEspecieState::lanzar, Qt::QueuedConnection);
 }
 
 void HistorialEspecieState::terminar()
@@ -284,13 +296,29 @@ void HistorialEspecieState::publicar()
     std::sort(entradas.begin(), entradas.end(), HistorialRules::vaAntes);
     QList<QJsonObject> filas;
     filas.reserve(entradas.size());
-    m_orden.clear();
+    QList<qint64> orden;
+    orden.reserve(entradas.size());
     for (const Entrada &entrada : std::as_const(entradas)) {
-        filas.append(filaDe(entrada));
-        m_orden.append(entrada.id);
+        auto hecha = m_filasHechas.constFind(entrada.id);
+        if (hecha == m_filasHechas.constEnd()) {
+            hecha = m_filasHechas.insert(entrada.id, filaDe(entrada));
+        }
+        filas.append(*hecha);
+        orden.append(entrada.id);
     }
-    m_filas.setRecords(filas);
-    publicarResumen();
+    // The lists are read newest first, so new rows mostly go below the ones shown: those are inserted
+    // at once, rather than one by one, and the rows shown are only updated.
+    const qsizetype mostradas = m_orden.size();
+    if (mostradas <= orden.size() && std::equal(m_orden.cbegin(), m_orden.cend(), orden.cbegin())) {
+        m_filas.setRecords(filas.first(mostradas));
+        m_filas.appendRecords(filas.sliced(mostradas));
+    } else {
+        m_filas.setRecords(filas);
+    }
+    m_orden = orden;
+    if (m_resumenPendiente) {
+        publicarResumen();
+    }
 }
 
 QJsonObject HistorialEspecieState::filaDe(const Entrada &entrada) const
@@ -331,6 +359,7 @@ QJsonObject HistorialEspecieState::filaDe(const Entrada &entrada) const
 
 void HistorialEspecieState::publicarResumen()
 {
+    m_resumenPendiente = false;
     const QString clave = claveMedida();
     QList<double> otros;
     QList<HistorialRules::Muestra> muestras;
@@ -354,6 +383,10 @@ void HistorialEspecieState::publicarResumen()
                                   {QStringLiteral("y"), punto.y},
                                   {QStringLiteral("propio"), punto.propio}});
     }
+    QVariantList anios;
+    for (const auto &anio : grafico.anios) {
+        anios.append(QVariantMap{{QStringLiteral("anio"), anio.anio}, {QStringLiteral("x"), anio.x}});
+    }
     const QString titulo = camposMedidas().value(m_medidaIndice).titulo;
     QString descripcion;
     if (!grafico.puntos.isEmpty()) {
@@ -370,6 +403,7 @@ void HistorialEspecieState::publicarResumen()
     m_grafico = QVariantMap{{QStringLiteral("puntos"), puntos},
                             {QStringLiteral("anioDesde"), grafico.anioDesde},
                             {QStringLiteral("anioHasta"), grafico.anioHasta},
+                            {QStringLiteral("anios"), anios},
                             {QStringLiteral("valorMinimo"), grafico.valorMinimo},
                             {QStringLiteral("valorMaximo"), grafico.valorMaximo},
                             {QStringLiteral("medianaY"), grafico.medianaY.value_or(-1.0)},

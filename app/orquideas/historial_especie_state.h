@@ -49,7 +49,7 @@ class HistorialEspecieState : public QObject
     Q_PROPERTY(int medidaIndice READ medidaIndice WRITE setMedidaIndice NOTIFY resumenChanged)
     /// This entry's value of the chosen measurement against the median of the others.
     Q_PROPERTY(QString comparacion READ comparacion NOTIFY resumenChanged)
-    /// The chart: puntos [{x, y, propio}] in the unit square, anioDesde, anioHasta, valorMinimo,
+    /// The chart: puntos [{x, y, propio}] in the unit square, anios [{anio, x}], anioDesde, anioHasta, valorMinimo,
     /// valorMaximo, medianaY (-1: none), descripcion (the chart in words).
     Q_PROPERTY(QVariantMap grafico READ grafico NOTIFY resumenChanged)
 
@@ -130,8 +130,14 @@ private:
     QSet<qint64> m_fichasFallidas;
     /// The rows as shown, in order (the model's records), and their entries' ids.
     QList<qint64> m_orden;
+    /// Each entry's row as last made, until the entry or the measurement chosen changes.
+    QHash<qint64, QJsonObject> m_filasHechas;
     JsonListModel m_filas;
     int m_medidaIndice = 0;
+    /// The comparison and the chart wait for new entries, a new measurement or the exhibitions' dates.
+    bool m_resumenPendiente = true;
+    /// Species keys already worked out, by their spelling (HistorialRules::otrasDeLaEspecie).
+    QHash<QString, QString> m_claves;
     QString m_comparacion;
     QVariantMap m_grafico;
     /// Coalesces the rows' updates of answers that arrive together.

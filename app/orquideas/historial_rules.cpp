@@ -56,16 +56,28 @@ Exposicion Exposicion::fromRecord(const QJsonObject &evento)
 }
 
 QList<Entrada> otrasDeLaEspecie(const QJsonArray &items, const QString &clave, qint64 propioId,
-                                const Exposicion &exposicion)
+                                const Exposicion &exposicion, QHash<QString, QString> *claves)
 {
     QList<Entrada> result;
     if (clave.isEmpty()) {
         return result;
     }
+    const auto claveDe = [claves](const QJsonObject &record) {
+        if (!claves) {
+            return claveEspecie(record);
+        }
+        const QString escrita = JsonText::toText(record.value(QStringLiteral("genero"))) + QLatin1Char('\n') +
+                                JsonText::toText(record.value(QStringLiteral("especie")));
+        auto found = claves->constFind(escrita);
+        if (found == claves->constEnd()) {
+            found = claves->insert(escrita, claveEspecie(record));
+        }
+        return *found;
+    };
     for (const QJsonValue &item : items) {
         const QJsonObject record = item.toObject();
         const auto id = EventosRules::idOf(record);
-        if (!id || *id == propioId || claveEspecie(record) != clave) {
+        if (!id || *id == propioId || claveDe(record) != clave) {
             continue;
         }
         result.append({*id, record, exposicion, false});
@@ -203,6 +215,10 @@ Grafico grafico(const QList<Muestra> &muestras)
     const double dias = double(desde.daysTo(QDate(result.anioHasta + 1, 1, 1)));
     for (const Muestra *muestra : fechadas) {
         result.puntos.append({double(desde.daysTo(*muestra->fecha)) / dias, altura(muestra->valor), muestra->propio});
+    }
+    const int paso = (result.anioHasta - result.anioDesde) / 6 + 1;
+    for (int anio = result.anioDesde; anio <= result.anioHasta; anio += paso) {
+        result.anios.append({anio, double(desde.daysTo(QDate(anio, 1, 1))) / dias});
     }
     result.valorMinimo = JsonText::numberText(minimo);
     result.valorMaximo = JsonText::numberText(maximo);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -41,8 +42,11 @@ struct Entrada
 
 /// The entries of `items` (an exhibition's entry list) of species `clave`, other than the entry
 /// `propioId`. A blank `clave` matches nothing; items that are not objects or have no id are skipped.
+/// `claves`, when given, keeps the keys worked out by spelling for the next lists (the same few
+/// spellings come back thousands of times, and folding accents is the costly part).
 [[nodiscard]] QList<Entrada> otrasDeLaEspecie(const QJsonArray &items, const QString &clave, qint64 propioId,
-                                              const Exposicion &exposicion);
+                                              const Exposicion &exposicion,
+                                              QHash<QString, QString> *claves = nullptr);
 
 /// The history's order: the newest exhibition first, exhibitions without a date last; on the same
 /// date the later exhibition (higher id) first; within one exhibition by entry id.
@@ -88,6 +92,13 @@ struct Grafico
     std::optional<double> medianaY;
     /// Entries with the value but without a date, left out of the chart.
     int sinFecha = 0;
+    /// The years marked under the chart (at most six, evenly spaced) and where each begins.
+    struct Anio
+    {
+        int anio = 0;
+        double x = 0;
+    };
+    QList<Anio> anios;
 };
 
 struct Muestra

@@ -5,10 +5,12 @@
 //
 // Each run opens the entry's page in a window with an empty client cache (cold) and again at once
 // (warm: the reads come from the 45-second cache), and notes the time from opening the page to the
-// first history row and to the whole history, and the longest gap of the user-interface thread's event
+// first history row, to every entry list read (rows, chart and median complete; awards may still be
+// coming) and to the whole history, and the longest gap of the user-interface thread's event
 // loop meanwhile. Side by side, in the same runs, two yardsticks made of bare reads: the same history
 // through the search read (the search, then every entry found, four at a time) and opening one
-// exhibition (its entry list). Prints the median of each figure over the runs.
+// exhibition (its entry list); and the stall of opening the same page without a history (an entry
+// without a species). Prints the median of each figure over the runs.
 
 #include "api/api.h"
 #include "orquideas/historial_especie_state.h"
@@ -41,6 +43,8 @@ namespace {
 struct Medida
 {
     double primerasMs = 0;
+    /// Every entry list read: the rows, the chart and the median are complete, awards may still come.
+    double listasMs = 0;
     double todoMs = 0;
     double paradaMs = 0;
     int filas = 0;
@@ -74,7 +78,13 @@ Medida abrirPagina(QQmlEngine &engine, QQuickWindow &window, StallWatch &stalls,
             medida.primerasMs = double(clock.nsecsElapsed()) / 1e6;
         }
     });
+    QObject::connect(historial, &HistorialEspecieState::changed, page.get(), [&] {
+        if (medida.listasMs == 0 && (historial->progreso() == QStringLiteral("Leyendo premios") || !historial->cargando())) {
+            medida.listasMs = double(clock.nsecsElapsed()) / 1e6;
+        }
+    });
     if (historial->conEspecie() && !historial->cargando() && historial->filas()->count() > 0) {
+        medida.listasMs = hecho;
         medida.todoMs = hecho;
     } else {
         QEventLoop loop;
@@ -97,6 +107,27 @@ Medida abrirPagina(QQmlEngine &engine, QQuickWindow &window, StallWatch &stalls,
         std::fprintf(stderr, "%s\n", qPrintable(historial->fallo()));
     }
     return medida;
+}
+
+/// The yardstick of the page's own cost: the same page for an entry without a species (no history),
+/// its photos read; the longest stall while it opens.
+double paginaSinHistorial(QQmlEngine &engine, QQuickWindow &window, StallWatch &stalls, QJsonObject record)
+{
+    record.remove(QStringLiteral("especie"));
+    stalls.reset();
+    QQmlComponent component(&engine);
+    component.setData(QByteArrayLiteral("import Zefa\nOrquideaDetailScreen {}"), QUrl());
+    std::unique_ptr<QQuickItem> page(
+        qobject_cast<QQuickItem *>(component.createWithInitialProperties({{"orquidea", record.toVariantMap()}})));
+    if (!page) {
+        return 0;
+    }
+    page->setParentItem(window.contentItem());
+    page->setSize(window.size());
+    QEventLoop frames;
+    QTimer::singleShot(500, &frames, &QEventLoop::quit);
+    frames.exec();
+    return stalls.longest();
 }
 
 // ---- the yardsticks: bare reads --------------------------------------------------------------------
@@ -282,6 +313,7 @@ int main(int argc, char *argv[])
         configure();
         const Medida cold = abrirPagina(engine, window, stalls, record);
         const Medida warm = abrirPagina(engine, window, stalls, record);
+        const double sinHistorial = paginaSinHistorial(engine, window, stalls, record);
         configure();
         const Medida buscaCold = porBusqueda(stalls, record);
         const Medida buscaWarm = porBusqueda(stalls, record);
@@ -292,10 +324,12 @@ int main(int argc, char *argv[])
         for (const auto &[name, value] :
              std::initializer_list<std::pair<std::string, double>>{{"page cold: first rows", cold.primerasMs},
                                                                    {"page cold: whole list", cold.todoMs},
+                                                                   {"page cold: every list read", cold.listasMs},
                                                                    {"page cold: longest stall", cold.paradaMs},
                                                                    {"page warm: first rows", warm.primerasMs},
                                                                    {"page warm: whole list", warm.todoMs},
                                                                    {"page warm: longest stall", warm.paradaMs},
+                                                                   {"page without history: longest stall", sinHistorial},
                                                                    {"search cold: first match", buscaCold.primerasMs},
                                                                    {"search cold: all", buscaCold.todoMs},
                                                                    {"search warm: all", buscaWarm.todoMs},
@@ -311,7 +345,7 @@ int main(int argc, char *argv[])
     std::printf("history rows: %d through the entry lists, %d through the search\nmedians of %d runs:\n", filas,
                 porBusquedaFilas, runs);
     for (const auto &[name, values] : figures) {
-        std::printf("  %-28s %8.1f ms\n", name.c_str(), mediana(values));
+        std::printf("  %-38s %8.1f ms\n", name.c_str(), mediana(values));
     }
     return 0;
 }

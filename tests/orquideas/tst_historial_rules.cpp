@@ -161,6 +161,9 @@ private Q_SLOTS:
         QCOMPARE(g.valorMinimo, QStringLiteral("50"));
         QCOMPARE(g.valorMaximo, QStringLiteral("150"));
         QCOMPARE(g.puntos.size(), 3);
+        QCOMPARE(g.anios.size(), 2);
+        QCOMPARE(g.anios[1].anio, 2025);
+        QCOMPARE(g.anios[1].x, 366.0 / 731.0);
         QCOMPARE(g.puntos[0].x, 0.0);
         QCOMPARE(g.puntos[0].y, 0.0);
         QCOMPARE(g.puntos[1].y, 1.0);
