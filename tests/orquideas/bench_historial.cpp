@@ -203,7 +203,12 @@ Medida porBusqueda(StallWatch &stalls, const QJsonObject &record)
     });
     poll.start(1);
     loop.exec();
-    return {busqueda.primeraMs, double(busqueda.clock.nsecsElapsed()) / 1e6, stalls.longest(), busqueda.encontradas};
+    Medida medida;
+    medida.primerasMs = busqueda.primeraMs;
+    medida.todoMs = double(busqueda.clock.nsecsElapsed()) / 1e6;
+    medida.paradaMs = stalls.longest();
+    medida.filas = busqueda.encontradas;
+    return medida;
 }
 
 QCoro::Task<> abrirExposicion(qint64 eventoId, bool *hecho)
