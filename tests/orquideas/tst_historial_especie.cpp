@@ -205,18 +205,19 @@ private Q_SLOTS:
 
     void readsAtMostFourAtOnce()
     {
+        configureApiFor(m_server, std::chrono::milliseconds(10000)); // the answers below wait 3 s
         m_server.enqueue(ok(seisEventos()));
         for (int i = 0; i < 6; ++i) {
-            m_server.enqueue(ok(R"({"items": []})", 1500));
+            m_server.enqueue(ok(R"({"items": []})", 3000));
         }
         HistorialEspecieState historial;
         historial.setOrquidea(json(propio));
         QSignalSpy terminado(&historial, &HistorialEspecieState::terminado);
         historial.empezar();
         QTRY_COMPARE(m_server.requests().size(), 5);
-        QTest::qWait(400); // well within the answers' delay: no fifth list is asked for
+        QTest::qWait(300); // well within the answers' delay: no fifth list is asked for
         QCOMPARE(m_server.requests().size(), 5);
-        QVERIFY(terminado.wait(10000));
+        QVERIFY(terminado.wait(20000));
         QCOMPARE(m_server.requests().size(), 7);
     }
 
