@@ -233,7 +233,8 @@ QCoro::Task<> upload(qint64 orquideaId, QByteArray bytes, QString fileName, Api:
     if (control.started) {
         control.started(reply);
     }
-    const HttpResponse response = co_await Api::awaitReply(reply, Api::TimeLimit::UntilStatus);
+    // A photo on a slow uplink takes longer than the limit to go: only a send that stops counts.
+    const HttpResponse response = co_await Api::awaitReply(reply, Api::TimeLimit::UntilStatusWhileSending);
     // The body of a 200 is not looked at: the photo is stored, whatever the server wrote after it.
     if (response.status != 200) {
         throw Api::apiError(asUtf8(response));

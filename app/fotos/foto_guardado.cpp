@@ -1,23 +1,52 @@
 #include "fotos/foto_guardado.h"
 
 #include "api/api.h"
+#include "images/download_bound.h"
+#include "images/image_decoding.h"
 
 #include <QFileInfo>
 #include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 
+#include <memory>
+
 namespace {
+
+/// How a download of the original ended, besides its answer.
+struct Descarga
+{
+    bool tooLarge = false;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+};
 
 QCoro::Task<QByteArray> original(QUrl foto)
 {
-    QNetworkReply *reply = Api::network().get(Api::request(foto, Api::HeaderMap()));
-    // Only the arrival of the answer is timed: a large photo may take longer to come whole.
+    QNetworkRequest request = Api::request(foto, Api::HeaderMap());
+    // Only the arrival of the answer is timed as a whole: a large photo may take longer to come, so
+    // the body is given up only when nothing arrives for as long.
+    request.setTransferTimeout(int(Api::config().timeout.count()));
+    QNetworkReply *reply = Api::network().get(request);
+    // The same size bound as the viewer's and the thumbnails' downloads (redirects are kept to the
+    // photo's own server by Api).
+    const auto descarga = std::make_shared<Descarga>();
+    DownloadBound::keepUnder(reply, ImageDecoding::maxDownloadBytes, [descarga] { descarga->tooLarge = true; });
+    QObject::connect(reply, &QNetworkReply::errorOccurred, reply,
+                     [descarga](QNetworkReply::NetworkError error) { descarga->error = error; });
     const HttpResponse response = co_await Api::awaitReply(reply, Api::TimeLimit::UntilStatus);
+    if (descarga->tooLarge) {
+        throw FriendlyException(QString::fromUtf8("La foto supera el máximo de %1 MB y no se guardó.")
+                                    .arg(ImageDecoding::maxDownloadBytes / (1024 * 1024)));
+    }
     if (response.status != 200) {
         throw Api::apiError(response);
+    }
+    // A status came, then the body broke off: what arrived is not the photo.
+    if (descarga->error != QNetworkReply::NoError) {
+        throw FriendlyException(QString::fromUtf8("La foto no llegó completa. Intenta nuevamente."));
     }
     co_return response.body;
 }

@@ -4,16 +4,22 @@
 
 namespace DownloadBound {
 
-void keepUnder(QNetworkReply *reply, qint64 limit)
+void keepUnder(QNetworkReply *reply, qint64 limit, std::function<void()> refused)
 {
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64 total) {
+    const auto refuse = [reply, refused = std::move(refused)] {
+        if (refused) {
+            refused();
+        }
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [limit, refuse](qint64 received, qint64 total) {
         if (received > limit || total > limit) {
-            reply->abort();
+            refuse();
         }
     });
-    QObject::connect(reply, &QIODevice::readyRead, reply, [reply, limit] {
+    QObject::connect(reply, &QIODevice::readyRead, reply, [reply, limit, refuse] {
         if (reply->bytesAvailable() > limit) {
-            reply->abort();
+            refuse();
         }
     });
 }

@@ -1,4 +1,5 @@
 #include "support/cache_fixture.h"
+#include "support/dropping_proxy.h"
 #include "support/test_server.h"
 #include "support/test_support.h"
 
@@ -446,6 +447,38 @@ private Q_SLOTS:
         QCOMPARE(runVoid(Api::uploadOrquideaFoto(15, "x", QStringLiteral("a.png"))), error);
         QCOMPARE(requests(), 1);
         QCOMPARE(stillCached(), cachedKeys);
+    }
+
+    // The upload's limit counts from the last step of its sending: a slow uplink that keeps moving
+    // gets a 4 MB photo through in about twice the limit; a sending that stops fails once it passes.
+    void uploadTimeLimitCountsFromTheLastProgress_data()
+    {
+        QTest::addColumn<qint64>("upTo");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("slow uplink") << qint64(-1) << QString();
+        QTest::newRow("sending stops after 1 MB")
+            << qint64(1024 * 1024) << "La solicitud tardo demasiado. Verifica tu conexion e intenta nuevamente.";
+    }
+
+    void uploadTimeLimitCountsFromTheLastProgress()
+    {
+        QFETCH(qint64, upTo);
+        QFETCH(QString, error);
+        DroppingProxy uplink(m_server.port());
+        QVERIFY(uplink.listen());
+        uplink.setPace(128 * 1024, upTo);
+        ApiConfig config = Api::config();
+        QUrl viaUplink = config.baseUrl;
+        viaUplink.setPort(uplink.port());
+        config.baseUrl = viaUplink;
+        config.timeout = std::chrono::milliseconds(1500);
+        Api::configure(config);
+        if (error.isEmpty()) {
+            m_server.enqueue(ScriptedResponse::json(200, "{}"));
+        }
+        const QByteArray photo(4 * 1024 * 1024, 'f');
+        QCOMPARE(runVoid(Api::uploadOrquideaFoto(15, photo, QStringLiteral("grande.jpg"))), error);
+        QCOMPARE(requests(), error.isEmpty() ? 1 : 0);
     }
 
     void readsAfterWrites()

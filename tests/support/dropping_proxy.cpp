@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <memory>
 
 DroppingProxy::DroppingProxy(quint16 targetPort, QObject *parent)
@@ -20,6 +21,13 @@ DroppingProxy::DroppingProxy(quint16 targetPort, QObject *parent)
             }
         }
     });
+}
+
+void DroppingProxy::setPace(qint64 bytesPerTick, qint64 upTo)
+{
+    m_pace = bytesPerTick;
+    m_paceUpTo = upTo;
+    m_tick.start(100);
 }
 
 bool DroppingProxy::listen()
@@ -47,8 +55,7 @@ void DroppingProxy::relay(QTcpSocket *client)
     auto sentWhileArmed = std::make_shared<bool>(false);
     const QPointer<QTcpSocket> guardedClient(client);
 
-    connect(client, &QTcpSocket::readyRead, this, [this, client, upstream, serverSpoke, sentWhileArmed] {
-        const QByteArray bytes = client->readAll();
+    const auto forward = [this, upstream, serverSpoke, sentWhileArmed](const QByteArray &bytes) {
         if (!bytes.isEmpty()) {
             ++m_requestBursts;
             if (m_armed && *serverSpoke) {
@@ -56,7 +63,23 @@ void DroppingProxy::relay(QTcpSocket *client)
             }
         }
         upstream->write(bytes);
-    });
+    };
+    if (m_pace < 0) {
+        connect(client, &QTcpSocket::readyRead, this, [client, forward] { forward(client->readAll()); });
+    } else {
+        // Small buffers on this side, so that what is not read holds the client back soon.
+        client->setReadBufferSize(std::max<qint64>(m_pace, 1));
+        client->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 16 * 1024);
+        auto passed = std::make_shared<qint64>(0);
+        connect(&m_tick, &QTimer::timeout, client, [this, client, forward, passed] {
+            const qint64 room = m_paceUpTo < 0 ? m_pace : std::min(m_pace, m_paceUpTo - *passed);
+            if (room > 0) {
+                const QByteArray bytes = client->read(room);
+                *passed += bytes.size();
+                forward(bytes);
+            }
+        });
+    }
     connect(upstream, &QTcpSocket::readyRead, this, [this, client, upstream, serverSpoke, sentWhileArmed] {
         const QByteArray bytes = upstream->readAll();
         *serverSpoke = true;

@@ -2,12 +2,14 @@
 
 #include <QObject>
 #include <QTcpServer>
+#include <QTimer>
 
 class QTcpSocket;
 
 /// A loopback TCP relay in front of a server. It passes bytes both ways untouched (TLS stays end to
 /// end), and when armed it closes the client's connection at the first answer bytes that follow a
-/// request: the server has done the work, the client sees a connection closed before any answer.
+/// request: the server has done the work, the client sees a connection closed before any answer. It can
+/// also pass the client's bytes on at a set pace, as a slow uplink does.
 class DroppingProxy : public QObject
 {
     Q_OBJECT
@@ -33,6 +35,11 @@ public:
         m_dropped = 0;
     }
 
+    /// From the next connection on, each connection's client bytes go on at most `bytesPerTick` every
+    /// tenth of a second, and after `upTo` bytes (when not negative) no more go on: the client's
+    /// sending stalls once the small buffers between them are full.
+    void setPace(qint64 bytesPerTick, qint64 upTo = -1);
+
 private:
     void relay(QTcpSocket *client);
 
@@ -42,4 +49,7 @@ private:
     bool m_down = false;
     int m_requestBursts = 0;
     int m_dropped = 0;
+    qint64 m_pace = -1;
+    qint64 m_paceUpTo = -1;
+    QTimer m_tick;
 };

@@ -152,4 +152,32 @@ TestCase {
         const { view } = gridWith(0);
         verify(find(view, node => node.text === "Esta orquídea aún no tiene fotos").length === 1);
     }
+
+    // Two files dropped from the file manager become two rows of the entry's queue, in the order
+    // dropped, and both are sent; a visitor's drop is not taken.
+    function test_droppedFilesAreQueuedAndUploaded() {
+        const { view } = gridWith(1);
+        const queue = view.gridState.uploads;
+        const rows = () => find(view, node => node.objectName === "uploadRows")[0] ?? null;
+        const first = desktop.makePhoto("primera.jpg");
+        const second = desktop.makePhoto("segunda.jpg");
+        verify(!desktop.dropFiles(view, [first, second]));
+        compare(queue.count, 0);
+
+        verify(backend.login());
+        tryVerify(() => view.canAdd);
+        backend.enqueue(200, "{}", 300);
+        backend.enqueue(200, "{}", 300);
+        verify(desktop.dropFiles(view, [first, second]));
+        tryVerify(() => rows() !== null && rows().count === 2);
+        const names = [];
+        for (let i = 0; i < 2; ++i)
+            names.push(queue.data(queue.index(i, 0), Qt.UserRole + 1));
+        compare(names, ["primera.jpg", "segunda.jpg"]);
+        tryVerify(() => !queue.busy, 10000);
+        compare(queue.summary, "2 de 2 fotos subidas");
+        const sent = backend.requests().filter(r => r.startsWith("POST orquidea_upload_foto.php"));
+        compare(sent.length, 2);
+        queue.clearFinished();
+    }
 }
