@@ -374,22 +374,12 @@ QCoro::Task<HttpResponse> Api::awaitReply(QNetworkReply *reply, TimeLimit limit,
         timedOut = true;
         reply->abort();
     });
-    if (limit != TimeLimit::WholeResponse) {
+    if (limit == TimeLimit::UntilStatus) {
         QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer, [reply, &timer] {
             if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
                 timer.stop();
             }
         });
-    }
-    if (limit == TimeLimit::UntilStatusWhileSending) {
-        QObject::connect(reply, &QNetworkReply::uploadProgress, &timer,
-                         [reply, &timer, sent = qint64(0)](qint64 done, qint64) mutable {
-                             if (done > sent && timer.isActive() &&
-                                 !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
-                                 sent = done;
-                                 timer.start();
-                             }
-                         });
     }
     // The body is held until the answer is complete: past the bound it is dropped while it arrives
     // (as soon as a Content-Length says it will be, else when what came in passes it).

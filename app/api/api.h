@@ -42,10 +42,8 @@ public:
 
     enum class Verb { Get, Post, Put, Patch, Delete };
 
-    /// How far the time limit reaches: the complete answer; only the arrival of its status line; or
-    /// the arrival of its status line with the limit counted again from each step of the request's
-    /// upload (a large request on a slow uplink fails only when its sending stops for that long).
-    enum class TimeLimit { WholeResponse, UntilStatus, UntilStatusWhileSending };
+    /// How far the time limit reaches: the complete answer, or only the arrival of its status line.
+    enum class TimeLimit { WholeResponse, UntilStatus };
 
     /// Installs the configuration. Called once by main, and by tests before each scenario.
     /// It also starts the response cache afresh, as a new process would: the memory layer is emptied and

@@ -220,6 +220,16 @@ HttpResponse asUtf8(const HttpResponse &answer)
     return response;
 }
 
+/// The wait for an upload's status: the configured limit, and once more for each whole 512 KB sent.
+/// The network layer takes the whole request into its buffers at once and reports it sent, so how far
+/// the sending really got cannot be watched; a photo of 3 MB on an uplink of 256 kbit/s still goes
+/// through, and a sending that stalls still ends.
+std::chrono::milliseconds uploadTimeLimit(qsizetype bytes)
+{
+    constexpr qsizetype step = 512 * 1024;
+    return Api::config().timeout * (1 + bytes / step);
+}
+
 QCoro::Task<> upload(qint64 orquideaId, QByteArray bytes, QString fileName, Api::UploadControl control)
 {
     if (!Api::authHeader()) {
@@ -233,8 +243,8 @@ QCoro::Task<> upload(qint64 orquideaId, QByteArray bytes, QString fileName, Api:
     if (control.started) {
         control.started(reply);
     }
-    // A photo on a slow uplink takes longer than the limit to go: only a send that stops counts.
-    const HttpResponse response = co_await Api::awaitReply(reply, Api::TimeLimit::UntilStatusWhileSending);
+    const HttpResponse response =
+        co_await Api::awaitReply(reply, Api::TimeLimit::UntilStatus, uploadTimeLimit(bytes.size()));
     // The body of a 200 is not looked at: the photo is stored, whatever the server wrote after it.
     if (response.status != 200) {
         throw Api::apiError(asUtf8(response));

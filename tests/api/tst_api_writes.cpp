@@ -449,24 +449,25 @@ private Q_SLOTS:
         QCOMPARE(stillCached(), cachedKeys);
     }
 
-    // The upload's limit counts from the last step of its sending: a slow uplink that keeps moving
-    // gets a 4 MB photo through in about twice the limit; a sending that stops fails once it passes.
-    void uploadTimeLimitCountsFromTheLastProgress_data()
+    // The wait for an upload's status grows with its size (the limit once more for each 512 KB): a
+    // 2 MB photo on a slow uplink goes through in about twice the plain limit; a sending that stops
+    // still fails once the longer limit has passed.
+    void uploadTimeLimitGrowsWithItsSize_data()
     {
         QTest::addColumn<qint64>("upTo");
         QTest::addColumn<QString>("error");
         QTest::newRow("slow uplink") << qint64(-1) << QString();
-        QTest::newRow("sending stops after 1 MB")
-            << qint64(1024 * 1024) << "La solicitud tardo demasiado. Verifica tu conexion e intenta nuevamente.";
+        QTest::newRow("sending stops after 512 KB")
+            << qint64(512 * 1024) << "La solicitud tardo demasiado. Verifica tu conexion e intenta nuevamente.";
     }
 
-    void uploadTimeLimitCountsFromTheLastProgress()
+    void uploadTimeLimitGrowsWithItsSize()
     {
         QFETCH(qint64, upTo);
         QFETCH(QString, error);
         DroppingProxy uplink(m_server.port());
         QVERIFY(uplink.listen());
-        uplink.setPace(128 * 1024, upTo);
+        uplink.setPace(64 * 1024, upTo);
         ApiConfig config = Api::config();
         QUrl viaUplink = config.baseUrl;
         viaUplink.setPort(uplink.port());
@@ -476,7 +477,7 @@ private Q_SLOTS:
         if (error.isEmpty()) {
             m_server.enqueue(ScriptedResponse::json(200, "{}"));
         }
-        const QByteArray photo(4 * 1024 * 1024, 'f');
+        const QByteArray photo(2 * 1024 * 1024, 'f');
         QCOMPARE(runVoid(Api::uploadOrquideaFoto(15, photo, QStringLiteral("grande.jpg"))), error);
         QCOMPARE(requests(), error.isEmpty() ? 1 : 0);
     }

@@ -28,7 +28,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_server.start());
-        configureApiFor(m_server);
+        // No case here waits for the limit: a generous one keeps a loaded machine from failing them.
+        configureApiFor(m_server, std::chrono::milliseconds(15000));
     }
 
     void savesTheBytesAsServed()

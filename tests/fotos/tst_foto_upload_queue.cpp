@@ -14,6 +14,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -228,20 +229,25 @@ private Q_SLOTS:
         const qint64 orquideaId = entries.value->first().toObject().value("id").toInteger();
         const qsizetype before = run(Api::getFotosOrquidea(orquideaId)).value->size();
 
+        // The server stores the photo; its answer is lost, and so is every re-send of the network layer
+        // itself (the relay closes them): the row fails. The user's retry goes with the row's key.
         FotoUploadQueue queue(orquideaId);
         proxy.resetCounts();
-        proxy.armDrop();
+        proxy.armDrop(true);
         QCOMPARE(runVoid(queue.addUrlsFlow({photo("perdida.jpg", Qt::darkMagenta)})), QString());
         QTRY_VERIFY_WITH_TIMEOUT(!queue.busy(), 20000);
         QCOMPARE(proxy.droppedAnswers(), 1);
-        // Sent again, by the network layer itself or by the user's retry: the same request either way.
-        if (queue.estado(0) == Estado::Fallida) {
-            queue.retry(0);
-            QTRY_VERIFY_WITH_TIMEOUT(!queue.busy(), 20000);
-        }
+        QCOMPARE(queue.estado(0), Estado::Fallida);
+        proxy.setDown(false);
+        const auto storedCount = [orquideaId] {
+            Api::invalidateAllDataCaches();
+            return run(Api::getFotosOrquidea(orquideaId)).value.value_or(QJsonArray()).size();
+        };
+        QCOMPARE(storedCount(), before + 1);
+        queue.retry(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!queue.busy(), 20000);
         QCOMPARE(queue.estado(0), Estado::Subida);
-        QVERIFY(proxy.requestBursts() >= 2);
-        QCOMPARE(run(Api::getFotosOrquidea(orquideaId)).value->size(), before + 1);
+        QCOMPARE(storedCount(), before + 1);
 #endif
     }
 };

@@ -67,9 +67,8 @@ void DroppingProxy::relay(QTcpSocket *client)
     if (m_pace < 0) {
         connect(client, &QTcpSocket::readyRead, this, [client, forward] { forward(client->readAll()); });
     } else {
-        // Small buffers on this side, so that what is not read holds the client back soon.
+        // What is not passed on waits in the kernel, and then holds the client back.
         client->setReadBufferSize(std::max<qint64>(m_pace, 1));
-        client->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 16 * 1024);
         auto passed = std::make_shared<qint64>(0);
         connect(&m_tick, &QTimer::timeout, client, [this, client, forward, passed] {
             const qint64 room = m_paceUpTo < 0 ? m_pace : std::min(m_pace, m_paceUpTo - *passed);
@@ -85,6 +84,7 @@ void DroppingProxy::relay(QTcpSocket *client)
         *serverSpoke = true;
         if (m_armed && *sentWhileArmed) {
             m_armed = false;
+            m_down = m_downAfterDrop;
             ++m_dropped;
             client->abort();
             client->deleteLater();

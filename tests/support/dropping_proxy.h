@@ -21,8 +21,13 @@ public:
     bool listen();
     [[nodiscard]] quint16 port() const { return m_server.serverPort(); }
 
-    /// Drops the next answer (once).
-    void armDrop() { m_armed = true; }
+    /// Drops the next answer (once). With `downAfter`, the relay is down from that moment on (see
+    /// setDown), so that the client's own re-sends of the request are lost too.
+    void armDrop(bool downAfter = false)
+    {
+        m_armed = true;
+        m_downAfterDrop = downAfter;
+    }
     /// While down, every open connection is cut and new ones are closed as they come: to the client
     /// the server is unreachable.
     void setDown(bool down);
@@ -47,6 +52,7 @@ private:
     quint16 m_targetPort;
     bool m_armed = false;
     bool m_down = false;
+    bool m_downAfterDrop = false;
     int m_requestBursts = 0;
     int m_dropped = 0;
     qint64 m_pace = -1;
