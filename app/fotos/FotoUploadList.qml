@@ -7,8 +7,8 @@ import Zefa.Core
 
 // The upload queue under a photo grid: how far it got ("3 de 20 fotos subidas"), "Reintentar todos"
 // for the failed files and "Quitar terminadas", then one row per file with its name, a progress bar
-// while it is prepared or sent, its outcome, and a cancel or retry button. At most five rows high; the
-// rest scroll.
+// while it is prepared or sent, its outcome, and a cancel or retry button. At most five rows high (three
+// on a narrow window); the rest scroll.
 Pane {
     id: root
 
@@ -16,7 +16,7 @@ Pane {
 
     visible: queue !== null && queue.count > 0
     padding: 10
-    implicitHeight: visible ? header.implicitHeight + rows.height + 2 * padding + 6 : 0
+    contentHeight: column.implicitHeight
 
     background: Rectangle {
         radius: 14
@@ -25,6 +25,8 @@ Pane {
     }
 
     ColumnLayout {
+        id: column
+
         anchors.fill: parent
         spacing: 6
 
@@ -42,11 +44,13 @@ Pane {
                 running: visible
             }
 
+            // Wraps rather than cut the counts short where the buttons leave little room.
             Label {
                 Layout.fillWidth: true
+                Layout.minimumWidth: 80
                 text: root.queue?.summary ?? ""
                 textFormat: Text.PlainText
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
                 color: ZefaPalette.text
                 font.weight: Font.DemiBold
             }
@@ -77,8 +81,8 @@ Pane {
             objectName: "uploadRows"
 
             Layout.fillWidth: true
-            Layout.preferredHeight: height
-            height: Math.min(count, 5) * 48
+            // Fewer rows on a narrow window, so that the photos above keep some room.
+            Layout.preferredHeight: Math.min(count, root.width < 560 ? 3 : 5) * 48
             clip: true
             model: root.queue
             boundsBehavior: Flickable.StopAtBounds
@@ -155,20 +159,33 @@ Pane {
                         }
                     }
 
-                    ZefaIconButton {
-                        iconName: "close"
-                        tip: "Cancelar"
-                        iconSize: 20
-                        visible: row.canCancel
-                        onClicked: root.queue.cancel(row.index)
-                    }
+                    // One place for the row's button, kept when there is none, so that every
+                    // progress bar ends at the same edge.
+                    Item {
+                        Layout.preferredWidth: Math.max(cancelButton.implicitWidth, retryButton.implicitWidth)
+                        Layout.preferredHeight: Math.max(cancelButton.implicitHeight, retryButton.implicitHeight)
 
-                    ZefaIconButton {
-                        iconName: "refresh"
-                        tip: "Reintentar"
-                        iconSize: 20
-                        visible: row.canRetry
-                        onClicked: root.queue.retry(row.index)
+                        ZefaIconButton {
+                            id: cancelButton
+
+                            anchors.centerIn: parent
+                            iconName: "close"
+                            tip: "Cancelar"
+                            iconSize: 20
+                            visible: row.canCancel
+                            onClicked: root.queue.cancel(row.index)
+                        }
+
+                        ZefaIconButton {
+                            id: retryButton
+
+                            anchors.centerIn: parent
+                            iconName: "refresh"
+                            tip: "Reintentar"
+                            iconSize: 20
+                            visible: row.canRetry
+                            onClicked: root.queue.retry(row.index)
+                        }
                     }
                 }
             }
