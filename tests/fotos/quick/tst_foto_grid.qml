@@ -170,6 +170,7 @@ TestCase {
         backend.enqueue(200, "{}", 300);
         verify(desktop.dropFiles(view, [first, second]));
         tryVerify(() => rows() !== null && rows().count === 2);
+        tryVerify(() => rows().height === 2 * 48, 2000, "both rows are shown, not only counted");
         const names = [];
         for (let i = 0; i < 2; ++i)
             names.push(queue.data(queue.index(i, 0), Qt.UserRole + 1));
