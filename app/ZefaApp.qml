@@ -22,10 +22,22 @@ ApplicationWindow {
     palette.highlight: ZefaPalette.selection
     palette.highlightedText: ZefaPalette.text
 
+    // Before the pages: the keyboard reaches "Reintentar" first.
+    OfflineBar {
+        id: offlineBar
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+    }
+
     NavigatorHost {
         id: pages
 
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: offlineBar.bottom
+        anchors.bottom: parent.bottom
         initialItem: MainLayout {
             id: home
         }

@@ -17,5 +17,9 @@ ApiConfig deploymentApiConfig()
     const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(dataDir);
     config.preferencesFile = dataDir + QStringLiteral("/preferences.sqlite");
+    // Copies of server answers, which the program makes again whenever it can: a cache.
+    const QString cacheDir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QDir().mkpath(cacheDir);
+    config.offlineStoreFile = cacheDir + QStringLiteral("/offline-answers.sqlite");
     return config;
 }

@@ -4,6 +4,7 @@
 #include "session/keychain_credential_store.h"
 #include "session/auth_provider.h"
 #include "api/api.h"
+#include "api/offline_state.h"
 #include "startup.h"
 #include "startup_frames.h"
 #include "startup_trace.h"
@@ -37,7 +38,10 @@ int main(int argc, char *argv[])
         QGuiApplication app(argc, argv);
         QGuiApplication::setApplicationName(QStringLiteral("zefa"));
         QGuiApplication::setOrganizationName(QStringLiteral("zefa"));
-        const int status = ExportCommand::ejecutar(QGuiApplication::arguments(), deploymentApiConfig());
+        // A document is made from the server's data or not at all: no bar would say it was saved data.
+        ApiConfig config = deploymentApiConfig();
+        config.offlineStoreFile.clear();
+        const int status = ExportCommand::ejecutar(QGuiApplication::arguments(), config);
         delete &Api::network();
         return status;
     }
@@ -67,6 +71,8 @@ int main(int argc, char *argv[])
     // on worker threads from here on; the connection to the server opens as soon as they are.
     Api::prepare();
     AuthProvider auth(std::make_unique<KeychainCredentialStore>());
+    // The network coming back ends the offline state (where the desktop has a backend that tells).
+    OfflineState::instance()->watchNetwork();
 
     // Declared before the engine, which uses it until its own end.
     std::unique_ptr<ViewerNetworkFactory> imageNetwork;

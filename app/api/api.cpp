@@ -1,6 +1,8 @@
 #include "api.h"
 
 #include "no_cookie_jar.h"
+#include "offline_answers.h"
+#include "offline_state.h"
 #include "origin_redirects.h"
 #include "ordered_json.h"
 #include "records/json_text.h"
@@ -40,6 +42,24 @@ bool isSocketError(QNetworkReply::NetworkError error)
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::UnknownNetworkError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// The failures of the HTTP client, other than the socket's, that leave no doubt the server was not
+/// reached: the connection ended before any answer, or the way to it did.
+bool isLostServer(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
         return true;
     default:
         return false;
@@ -93,9 +113,11 @@ void Api::configure(ApiConfig config)
     s_tls.reset();
     s_tlsPreparing.reset();
     resetCache();
+    OfflineAnswers::configure(s_config.offlineStoreFile, s_config.offlineStoreMaxBytes);
     // Connections kept from before were set up under the old trust settings.
     if (QCoreApplication::instance() != nullptr) {
         network().clearConnectionCache();
+        OfflineState::instance()->reset();
     }
 }
 
@@ -124,6 +146,7 @@ void Api::prepare()
     if (!s_prefsOpened && !s_prefsOpening) {
         s_prefsOpening = preferencesOnWorker(s_config.preferencesFile);
     }
+    OfflineAnswers::prepare();
     // Runs on by itself; its end only opens a connection.
     (void)prepareConnection(s_generation);
 }
@@ -230,6 +253,21 @@ FriendlyException Api::apiError(const HttpResponse &response)
             return FriendlyException(QStringLiteral("No se encontro el recurso solicitado."));
         }
         return FriendlyException(QStringLiteral("Error HTTP ") + QString::number(response.status));
+    }
+}
+
+bool Api::isUnreachable(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(std::move(failure));
+    } catch (const ApiFailure::Timeout &) {
+        return true;
+    } catch (const ApiFailure::Socket &) {
+        return true;
+    } catch (const ApiFailure::Client &e) {
+        return e.lostServer;
+    } catch (...) {
+        return false;
     }
 }
 
@@ -424,7 +462,7 @@ QCoro::Task<HttpResponse> Api::awaitReply(QNetworkReply *reply, TimeLimit limit,
         if (isSocketError(reply->error())) {
             throw ApiFailure::Socket(what);
         }
-        throw ApiFailure::Client(what);
+        throw ApiFailure::Client(what, isLostServer(reply->error()));
     }
     HttpResponse response;
     response.status = status.toInt();

@@ -142,6 +142,9 @@ public:
     /// Translates any failure of `action` into a FriendlyException.
     template<typename T>
     static QCoro::Task<T> guard(QCoro::Task<T> action);
+    /// Whether a failure means the server could not be reached at all (no route, refused, time-out, the
+    /// connection or its TLS handshake cut before an answer), as opposed to an answer it gave.
+    [[nodiscard]] static bool isUnreachable(std::exception_ptr failure);
     /// The Spanish sentence for a failure that is not already a FriendlyException.
     [[nodiscard]] static QString friendlyMessage(std::exception_ptr failure);
 

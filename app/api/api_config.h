@@ -30,4 +30,9 @@ struct ApiConfig
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     /// File of the preference store that holds the response cache's disk layer.
     QString preferencesFile;
+    /// File of the store of last good answers, served when the server cannot be reached; empty: none
+    /// (a failed read then fails as it always did).
+    QString offlineStoreFile;
+    /// Bound of that store's contents, in bytes; the least recently used answers go first.
+    qint64 offlineStoreMaxBytes = 100LL * 1024 * 1024;
 };

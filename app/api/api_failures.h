@@ -23,7 +23,13 @@ struct Socket : std::runtime_error
 /// Any other failure reported by the HTTP client (TLS, protocol, aborted request, closed connection).
 struct Client : std::runtime_error
 {
-    explicit Client(const QString &what) : std::runtime_error(what.toStdString()) {}
+    explicit Client(const QString &what, bool lostServer = false)
+        : std::runtime_error(what.toStdString()), lostServer(lostServer)
+    {
+    }
+    /// The connection ended without an answer (closed, TLS handshake cut, proxy out of reach): the server
+    /// could not be reached, as for Timeout and Socket.
+    bool lostServer;
 };
 
 /// A body or header that could not be decoded or parsed.

@@ -2,6 +2,9 @@
 
 #include "api.h"
 
+#include "offline_answers.h"
+#include "offline_state.h"
+
 #include <QJsonArray>
 #include <QHash>
 #include <QPromise>
@@ -206,7 +209,9 @@ QCoro::Task<QJsonValue> fetch(Read read, std::shared_ptr<Flight> flight, bool dr
         if (answer.diskEntry) {
             Api::cacheSetDiskEntry(read.cacheKey, QString::fromUtf8(*answer.diskEntry));
         }
+        OfflineAnswers::save(read.cacheKey, answer.value, QDateTime::fromMSecsSinceEpoch(diskAtMs.value_or(0)));
     }
+    OfflineState::instance()->answeredByServer();
     co_return answer.value;
 }
 
@@ -234,6 +239,15 @@ QCoro::Task<QJsonValue> perform(Read read)
         value = co_await fetch(std::move(read), flight, expired);
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (failure && Api::isUnreachable(failure)) {
+        // Out of reach: the last good answer, if one was kept, stands in for the failure (for the
+        // reads that joined this one too). It is not cached: the next read asks the server again.
+        if (std::optional<OfflineAnswers::Answer> saved = co_await OfflineAnswers::lookup(key)) {
+            value = saved->value;
+            failure = nullptr;
+            OfflineState::instance()->answeredFromStore(saved->savedAt);
+        }
     }
     endFlight(key, flight, value, failure);
     if (failure) {

@@ -1,5 +1,7 @@
 #include "main_layout.h"
 
+#include "api/offline_state.h"
+
 #include <exception>
 
 namespace {
@@ -15,6 +17,14 @@ QPointer<MainLayoutState> &currentLayout()
 MainLayoutState::MainLayoutState(QObject *parent) : QObject(parent)
 {
     currentLayout() = this;
+    // Back from saved answers to the server's: every tab shows its lists fresh again.
+    connect(OfflineState::instance(), &OfflineState::reconnected, this, &MainLayoutState::reloadAfterReconnection);
+}
+
+void MainLayoutState::reloadAfterReconnection()
+{
+    // A tab whose load fails shows its own failure; there is nobody else to tell.
+    QCoro::connect(reloadTabs(), this, [] {});
 }
 
 MainLayoutState *MainLayoutState::current()

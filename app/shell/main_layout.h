@@ -78,6 +78,7 @@ Q_SIGNALS:
     void afterFrameRequested();
 
 private:
+    void reloadAfterReconnection();
     void switchTo(int index);
     void afterFrame(std::function<void()> call);
     void resetEventos() const;

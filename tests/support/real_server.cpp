@@ -37,10 +37,22 @@ bool RealServer::start(bool demo)
         return false;
     }
 
+    return serve(QStringLiteral("127.0.0.1:0"));
+}
+
+bool RealServer::restart()
+{
+    return serve(QStringLiteral("127.0.0.1:%1").arg(m_port));
+}
+
+bool RealServer::serve(const QString &listen)
+{
+    const QString binary = QStringLiteral(ZEFA_SERVER_BINARY);
+    const QString data = m_dir.path() + QStringLiteral("/data");
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     m_process->start(binary, {QStringLiteral("serve"), QStringLiteral("--data"), data, QStringLiteral("--listen"),
-                              QStringLiteral("127.0.0.1:0")});
+                              listen});
     static const QRegularExpression listening(QStringLiteral("^listening on https://127\\.0\\.0\\.1:(\\d+)"));
     while (m_process->waitForReadyRead(20000)) {
         while (m_process->canReadLine()) {

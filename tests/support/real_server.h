@@ -25,6 +25,8 @@ public:
     /// with the reason in errorText().
     bool start(bool demo);
     void stop();
+    /// Serves the same data folder again on the same port, after stop(). False on failure.
+    bool restart();
 
     /// https://127.0.0.1:PORT/api
     [[nodiscard]] QUrl apiUrl() const;
@@ -33,6 +35,8 @@ public:
     [[nodiscard]] QString errorText() const { return m_error; }
 
 private:
+    bool serve(const QString &listen);
+
     QTemporaryDir m_dir;
     std::unique_ptr<QProcess> m_process;
     quint16 m_port = 0;

@@ -4,6 +4,7 @@
 
 #include "support/quick_test_setup.h"
 
+#include "api/offline_state.h"
 #include "navigation/bottom_sheet.h"
 #include "navigation/dialogs.h"
 #include "navigation/navigator.h"
@@ -157,6 +158,13 @@ public:
         properties.insert(QStringLiteral("form"), QVariant::fromValue<QObject *>(m_form.get()));
         keep(BottomSheet::open(QStringLiteral("AdminUserSheet"), properties));
     }
+    /// What the API client reports when a read is answered from the store of last good answers, saved
+    /// at `savedAtMs`, or by the server.
+    Q_INVOKABLE void answeredFromStore(double savedAtMs)
+    {
+        OfflineState::instance()->answeredFromStore(QDateTime::fromMSecsSinceEpoch(qint64(savedAtMs)));
+    }
+    Q_INVOKABLE void answeredByServer() { OfflineState::instance()->answeredByServer(); }
     /// What the admin users screen does after a successful save.
     Q_INVOKABLE void reportSaved()
     {
