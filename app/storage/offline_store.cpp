@@ -1,5 +1,7 @@
 #include "offline_store.h"
 
+#include "sqlite_use.h"
+
 #include <QFile>
 
 #include <sqlite3.h>
@@ -9,23 +11,6 @@
 namespace {
 
 constexpr int schemaVersion = 1;
-
-// Statements keep no state between calls: this resets the statement whatever happens.
-class Use
-{
-public:
-    explicit Use(sqlite3_stmt *statement) : m_statement(statement) {}
-    ~Use()
-    {
-        sqlite3_reset(m_statement);
-        sqlite3_clear_bindings(m_statement);
-    }
-    Use(const Use &) = delete;
-    Use &operator=(const Use &) = delete;
-
-private:
-    sqlite3_stmt *m_statement;
-};
 
 int exec(sqlite3 *db, const char *sql)
 {
@@ -219,7 +204,7 @@ bool OfflineStore::put(const QString &key, const QByteArray &json, qint64 savedA
     qint64 dropped = 0;
     if (result == SQLITE_OK) {
         // The older answer of the key goes first: replaced, or dropped along with a too large new one.
-        const Use use(m_delete);
+        const SqliteUse use(m_delete);
         if (!bindKey(m_delete, keyText)) {
             result = SQLITE_ERROR;
         } else if ((result = sqlite3_step(m_delete)) == SQLITE_ROW) {
@@ -231,7 +216,7 @@ bool OfflineStore::put(const QString &key, const QByteArray &json, qint64 savedA
     }
     const bool fits = size <= m_maxBytes;
     if (result == SQLITE_OK && fits) {
-        const Use use(m_upsert);
+        const SqliteUse use(m_upsert);
         const bool bound = bindKey(m_upsert, keyText) && sqlite3_bind_int64(m_upsert, 2, size) == SQLITE_OK &&
                            sqlite3_bind_int64(m_upsert, 3, savedAtMs) == SQLITE_OK &&
                            sqlite3_bind_int64(m_upsert, 4, m_lastUse + 1) == SQLITE_OK &&
@@ -256,7 +241,7 @@ bool OfflineStore::evict(const QString &keep)
     while (m_contentBytes > m_maxBytes) {
         QByteArray oldest;
         {
-            const Use use(m_oldest);
+            const SqliteUse use(m_oldest);
             if (sqlite3_step(m_oldest) != SQLITE_ROW) {
                 return false;
             }
@@ -266,7 +251,7 @@ bool OfflineStore::evict(const QString &keep)
         if (!keep.isNull() && oldest == keep.toUtf8()) {
             return true;
         }
-        const Use use(m_delete);
+        const SqliteUse use(m_delete);
         if (!bindKey(m_delete, oldest) || sqlite3_step(m_delete) != SQLITE_ROW) {
             return false;
         }
@@ -287,7 +272,7 @@ std::optional<OfflineStore::Saved> OfflineStore::take(const QString &key)
     std::optional<Saved> saved;
     int result = SQLITE_OK;
     {
-        const Use use(m_select);
+        const SqliteUse use(m_select);
         if (!bindKey(m_select, keyText)) {
             return std::nullopt;
         }
@@ -301,7 +286,7 @@ std::optional<OfflineStore::Saved> OfflineStore::take(const QString &key)
         }
     }
     if (result == SQLITE_OK) {
-        const Use use(m_touch);
+        const SqliteUse use(m_touch);
         result = bindKey(m_touch, keyText) && sqlite3_bind_int64(m_touch, 2, m_lastUse + 1) == SQLITE_OK &&
                          sqlite3_step(m_touch) == SQLITE_DONE
                      ? SQLITE_OK

@@ -1,28 +1,13 @@
 #include "sqlite_preference_store.h"
 
+#include "sqlite_use.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <sqlite3.h>
 
 namespace {
-
-// Statements keep no state between calls: this resets the statement whatever happens.
-class Use
-{
-public:
-    explicit Use(sqlite3_stmt *statement) : m_statement(statement) {}
-    ~Use()
-    {
-        sqlite3_reset(m_statement);
-        sqlite3_clear_bindings(m_statement);
-    }
-    Use(const Use &) = delete;
-    Use &operator=(const Use &) = delete;
-
-private:
-    sqlite3_stmt *m_statement;
-};
 
 bool bindText(sqlite3_stmt *statement, int index, const QString &text)
 {
@@ -89,7 +74,7 @@ bool SqlitePreferenceStore::prepare()
 
 std::optional<QString> SqlitePreferenceStore::read(const QString &key, Kind kind) const
 {
-    const Use use(m_select);
+    const SqliteUse use(m_select);
     if (!bindText(m_select, 1, key) || sqlite3_step(m_select) != SQLITE_ROW) {
         return std::nullopt;
     }
@@ -103,7 +88,7 @@ std::optional<QString> SqlitePreferenceStore::read(const QString &key, Kind kind
 
 bool SqlitePreferenceStore::write(const QString &key, Kind kind, const QString &value)
 {
-    const Use use(m_upsert);
+    const SqliteUse use(m_upsert);
     return bindText(m_upsert, 1, key) && sqlite3_bind_int(m_upsert, 2, int(kind)) == SQLITE_OK &&
            bindText(m_upsert, 3, value) && sqlite3_step(m_upsert) == SQLITE_DONE;
 }
@@ -146,6 +131,6 @@ bool SqlitePreferenceStore::setTextList(const QString &key, const QStringList &v
 
 bool SqlitePreferenceStore::remove(const QString &key)
 {
-    const Use use(m_delete);
+    const SqliteUse use(m_delete);
     return bindText(m_delete, 1, key) && sqlite3_step(m_delete) == SQLITE_DONE;
 }
