@@ -243,7 +243,9 @@ QCoro::Task<QJsonValue> perform(Read read)
     if (failure && Api::isUnreachable(failure)) {
         // Out of reach: the last good answer, if one was kept, stands in for the failure (for the
         // reads that joined this one too). It is not cached: the next read asks the server again.
-        if (std::optional<OfflineAnswers::Answer> saved = co_await OfflineAnswers::lookup(key)) {
+        QCoro::Task<std::optional<OfflineAnswers::Answer>> looking = OfflineAnswers::lookup(key);
+        const std::optional<OfflineAnswers::Answer> saved = co_await std::move(looking);
+        if (saved) {
             value = saved->value;
             failure = nullptr;
             OfflineState::instance()->answeredFromStore(saved->savedAt);

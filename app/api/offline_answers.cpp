@@ -78,6 +78,15 @@ std::optional<OfflineAnswers::Answer> decoded(const OfflineStore::Saved &saved)
     return std::nullopt;
 }
 
+QFuture<std::optional<OfflineAnswers::Answer>> lookupOnWorker(std::shared_ptr<Holder> holder, QString key)
+{
+    return QtConcurrent::run(&worker(), [holder = std::move(holder), key = std::move(key)] {
+        OfflineStore *store = holder->get();
+        const std::optional<OfflineStore::Saved> saved = store ? store->take(key) : std::nullopt;
+        return saved ? decoded(*saved) : std::nullopt;
+    });
+}
+
 } // namespace
 
 void OfflineAnswers::configure(const QString &file, qint64 maxBytes)
@@ -119,14 +128,8 @@ QCoro::Task<std::optional<OfflineAnswers::Answer>> OfflineAnswers::lookup(QStrin
     if (!holder) {
         co_return std::nullopt;
     }
-    co_return co_await QtConcurrent::run(&worker(), [holder, key]() -> std::optional<Answer> {
-        OfflineStore *store = holder->get();
-        if (store == nullptr) {
-            return std::nullopt;
-        }
-        const std::optional<OfflineStore::Saved> saved = store->take(key);
-        return saved ? decoded(*saved) : std::nullopt;
-    });
+    QFuture<std::optional<Answer>> looking = lookupOnWorker(std::move(holder), std::move(key));
+    co_return co_await looking;
 }
 
 void OfflineAnswers::waitForQueued()

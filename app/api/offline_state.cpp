@@ -80,7 +80,8 @@ QCoro::Task<> OfflineState::retryFlow()
     Api::invalidateAllDataCaches();
     try {
         // Answered by the server or, still out of reach, from the store: either way the state follows.
-        (void)co_await Api::getEventos();
+        QCoro::Task<QJsonArray> reading = Api::getEventos();
+        (void)co_await std::move(reading);
     } catch (...) {
         // The server answered with a failure: the saved answers stay on the screens.
     }

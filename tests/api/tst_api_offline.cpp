@@ -52,13 +52,15 @@ private:
         Api::configure(config);
     }
 
-    /// The same program started again against an address where nothing listens.
+    /// The same program started again against an address where nothing listens, with "Recargar datos"
+    /// dropping what its 45-second cache kept on disk.
     static void restartOutOfReach()
     {
         OfflineAnswers::waitForQueued();
         ApiConfig config = Api::config();
         config.baseUrl = QUrl(QStringLiteral("https://127.0.0.1:1/api"));
         Api::configure(config);
+        Api::invalidateAllDataCaches();
     }
 
     /// Reads the exhibitions once from the server, then drops the 45-second cache ("Recargar datos").
