@@ -130,7 +130,7 @@ Pane {
             Layout.fillWidth: true
             Layout.preferredHeight: 120
             visible: root.abierto && root.historial.filas.count > 0
-            grafico: root.historial.grafico
+            historial: root.historial
         }
 
         ListView {

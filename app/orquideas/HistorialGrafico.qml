@@ -12,8 +12,8 @@ import Zefa.Core
 Item {
     id: root
 
-    /// HistorialEspecieState.grafico
-    required property var grafico
+    required property HistorialEspecieState historial
+    readonly property var grafico: historial.grafico
 
     readonly property real izquierda: 44
     readonly property real abajo: 18
@@ -35,20 +35,10 @@ Item {
             return 6 + (1 - y) * alto;
         }
 
-        // One circle of radius r for each point of the kind asked, as an SVG path.
+        // The circles of this entry's point or of the others' (made again when the chart changes).
         function circulos(propio: bool, r: real): string {
-            const puntos = root.grafico.puntos ?? [];
-            let d = "";
-            for (let i = 0; i < puntos.length; ++i) {
-                if (puntos[i].propio !== propio) {
-                    continue;
-                }
-                const cx = px(puntos[i].x);
-                const cy = py(puntos[i].y);
-                d += "M " + (cx - r) + " " + cy + " a " + r + " " + r + " 0 1 0 " + (2 * r) + " 0 a " + r + " "
-                     + r + " 0 1 0 " + (-2 * r) + " 0 Z ";
-            }
-            return d;
+            return root.grafico.cantidad > 0 ? root.historial.trazoPuntos(propio, root.izquierda, 6, ancho, alto, r)
+                                             : "";
         }
     }
 
@@ -56,7 +46,7 @@ Item {
         anchors.fill: parent
         // The dots are triangulated off the user-interface thread.
         asynchronous: true
-        visible: (root.grafico.puntos ?? []).length > 0
+        visible: root.grafico.cantidad > 0
         Accessible.ignored: true
 
         ShapePath {
@@ -148,7 +138,7 @@ Item {
         anchors.top: parent.top
         anchors.rightMargin: 4
         spacing: 4
-        visible: (root.grafico.puntos ?? []).length > 0
+        visible: root.grafico.cantidad > 0
 
         Label {
             text: "●"

@@ -377,12 +377,7 @@ void HistorialEspecieState::publicarResumen()
     m_comparacion = m_entradas.isEmpty() ? QString() : HistorialRules::comparacion(propio, otros);
 
     const HistorialRules::Grafico grafico = HistorialRules::grafico(muestras);
-    QVariantList puntos;
-    for (const auto &punto : grafico.puntos) {
-        puntos.append(QVariantMap{{QStringLiteral("x"), punto.x},
-                                  {QStringLiteral("y"), punto.y},
-                                  {QStringLiteral("propio"), punto.propio}});
-    }
+    m_puntos = grafico.puntos;
     QVariantList anios;
     for (const auto &anio : grafico.anios) {
         anios.append(QVariantMap{{QStringLiteral("anio"), anio.anio}, {QStringLiteral("x"), anio.x}});
@@ -400,7 +395,7 @@ void HistorialEspecieState::publicarResumen()
             descripcion += QStringLiteral("; %1 sin fecha no se muestran").arg(grafico.sinFecha);
         }
     }
-    m_grafico = QVariantMap{{QStringLiteral("puntos"), puntos},
+    m_grafico = QVariantMap{{QStringLiteral("cantidad"), int(grafico.puntos.size())},
                             {QStringLiteral("anioDesde"), grafico.anioDesde},
                             {QStringLiteral("anioHasta"), grafico.anioHasta},
                             {QStringLiteral("anios"), anios},
@@ -409,6 +404,25 @@ void HistorialEspecieState::publicarResumen()
                             {QStringLiteral("medianaY"), grafico.medianaY.value_or(-1.0)},
                             {QStringLiteral("descripcion"), descripcion}};
     Q_EMIT resumenChanged();
+}
+
+QString HistorialEspecieState::trazoPuntos(bool propios, double izquierda, double arriba, double ancho, double alto,
+                                           double radio) const
+{
+    // One circle per point, as two half arcs; the view's y grows downwards.
+    QString trazo;
+    trazo.reserve(m_puntos.size() * 48);
+    const QString r = QString::number(radio);
+    const QString arco = QStringLiteral(" a %1 %1 0 1 0 %2 0 a %1 %1 0 1 0 -%2 0 Z ").arg(r, QString::number(2 * radio));
+    for (const auto &punto : m_puntos) {
+        if (punto.propio != propios) {
+            continue;
+        }
+        const double x = izquierda + punto.x * ancho - radio;
+        const double y = arriba + (1 - punto.y) * alto;
+        trazo += QStringLiteral("M ") + QString::number(x, 'f', 1) + QLatin1Char(' ') + QString::number(y, 'f', 1) + arco;
+    }
+    return trazo;
 }
 
 void HistorialEspecieState::abrir(int fila)

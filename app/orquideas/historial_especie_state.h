@@ -49,8 +49,8 @@ class HistorialEspecieState : public QObject
     Q_PROPERTY(int medidaIndice READ medidaIndice WRITE setMedidaIndice NOTIFY resumenChanged)
     /// This entry's value of the chosen measurement against the median of the others.
     Q_PROPERTY(QString comparacion READ comparacion NOTIFY resumenChanged)
-    /// The chart: puntos [{x, y, propio}] in the unit square, anios [{anio, x}], anioDesde, anioHasta, valorMinimo,
-    /// valorMaximo, medianaY (-1: none), descripcion (the chart in words).
+    /// The chart: cantidad (its points, drawn by trazoPuntos), anios [{anio, x}], anioDesde, anioHasta,
+    /// valorMinimo, valorMaximo, medianaY (-1: none) in the unit square, descripcion (the chart in words).
     Q_PROPERTY(QVariantMap grafico READ grafico NOTIFY resumenChanged)
 
 public:
@@ -78,6 +78,11 @@ public:
     void empezar();
     /// Reads again what failed, keeping what was read.
     Q_INVOKABLE void reintentar();
+    /// The chart's points (this entry's, or the others') as an SVG path of circles of `radio`, in a plot
+    /// area of `ancho` by `alto` whose top left corner is (`izquierda`, `arriba`), y downwards. Made here
+    /// rather than in the view: hundreds of points are a costly script and a costly list to hand over.
+    Q_INVOKABLE [[nodiscard]] QString trazoPuntos(bool propios, double izquierda, double arriba, double ancho,
+                                                  double alto, double radio) const;
     /// Opens the entry of row `fila` on a page of its own; the history is read again when that page
     /// saved a change.
     Q_INVOKABLE void abrir(int fila);
@@ -140,6 +145,7 @@ private:
     QHash<QString, QString> m_claves;
     QString m_comparacion;
     QVariantMap m_grafico;
+    QList<HistorialRules::Grafico::Punto> m_puntos;
     /// Coalesces the rows' updates of answers that arrive together.
     QTimer m_publicacion;
 };

@@ -153,7 +153,9 @@ private Q_SLOTS:
         const QVariantMap grafico = historial->grafico();
         QCOMPARE(grafico.value("anioDesde").toInt(), 2024);
         QCOMPARE(grafico.value("anioHasta").toInt(), 2025);
-        QCOMPARE(grafico.value("puntos").toList().size(), 3);
+        QCOMPARE(grafico.value("cantidad").toInt(), 3);
+        QCOMPARE(historial->trazoPuntos(true, 0, 0, 100, 100, 2).count('M'), 1); // this entry alone
+        QCOMPARE(historial->trazoPuntos(false, 0, 0, 100, 100, 2).count('M'), 2);
         // Another measurement: only one other entry has it, this one has not.
         historial->setMedidaIndice(int(historial->medidas().indexOf("Altura (mm)")));
         QCOMPARE(historial->comparacion(), QStringLiteral("Esta inscripción no tiene este dato registrado."));
