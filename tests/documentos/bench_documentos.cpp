@@ -8,6 +8,9 @@
 // Prints the reads' time, the documents' time, the longest gap of the user-interface thread's event
 // loop, and the resident memory at idle and at its peak.
 
+#include "support/process_memory.h"
+#include "support/stall_watch.h"
+
 #include "api/api.h"
 #include "documentos/documentos_screen.h"
 
@@ -30,56 +33,6 @@ Q_IMPORT_QML_PLUGIN(Zefa_CorePlugin)
 Q_IMPORT_QML_PLUGIN(ZefaPlugin)
 
 namespace {
-
-long statusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) {
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').front().toLong();
-        }
-    }
-    return -1;
-}
-
-/// The longest time the event loop went without running a 4 ms timer, while watching.
-class StallWatch
-{
-public:
-    StallWatch()
-    {
-        m_clock.start();
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const double now = double(m_clock.nsecsElapsed()) / 1e6;
-            if (now - m_last > m_longest) {
-                m_longest = now - m_last;
-                m_longestAt = m_last - m_resetAt;
-            }
-            m_last = now;
-        });
-        m_timer.start(4);
-    }
-    void reset()
-    {
-        m_last = double(m_clock.nsecsElapsed()) / 1e6;
-        m_resetAt = m_last;
-        m_longest = 0;
-    }
-    /// When the longest gap began, in ms since the last reset.
-    [[nodiscard]] double longestAt() const { return m_longestAt; }
-    [[nodiscard]] double longest() const { return m_longest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    double m_last = 0;
-    double m_longest = 0;
-    double m_longestAt = 0;
-    double m_resetAt = 0;
-};
 
 DocumentosScreenState *openPage(QQmlEngine &engine, QQuickWindow &window, int eventoId)
 {
@@ -137,7 +90,7 @@ int main(int argc, char *argv[])
     }
     QTest::qWait(1000);
     configure();
-    const long idleKb = statusKb("VmRSS:");
+    const long idleKb = statusKiB("VmRSS:");
 
     QElapsedTimer clock;
     clock.start();
@@ -182,7 +135,7 @@ int main(int argc, char *argv[])
         std::printf("  %-18s %6lld ms  %s\n", qPrintable(clave), one.elapsed(), qPrintable(state->mensaje()));
     }
     const qint64 documentsMs = clock.elapsed();
-    const long peakKb = statusKb("VmHWM:");
+    const long peakKb = statusKiB("VmHWM:");
     std::printf("page opened in %lld ms; the reading's longest gap began at %.0f ms\n", openingMs, readsStallAt);
     std::printf("entries %d\nreads %lld ms (statistics ready at %lld ms)\ndocuments %lld ms\n"
                 "longest event-loop gap: reads %.1f ms, documents %.1f ms\n"

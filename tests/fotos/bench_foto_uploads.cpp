@@ -9,6 +9,7 @@
 //
 // Goals: no stall above 50 ms, peak under idle + 300 MB, bytes stored under 20 % of the originals.
 
+#include "support/process_memory.h"
 #include "support/real_server.h"
 #include "support/test_support.h"
 
@@ -38,29 +39,6 @@ Q_IMPORT_QML_PLUGIN(ZefaPlugin)
 Q_IMPORT_QML_PLUGIN(Zefa_CorePlugin)
 
 namespace {
-
-long statusKiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) {
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
-        }
-    }
-    return -1;
-}
-
-/// Starts the peak resident set (VmHWM) afresh from the present one.
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) {
-        clear.write("5");
-    }
-}
 
 /// The longest gap between two turns of the event loop, watched by a 4 ms timer (whose own period is
 /// part of every gap).

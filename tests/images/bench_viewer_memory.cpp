@@ -9,6 +9,7 @@
 // Not a test: run it by hand from a Release build, with QT_QPA_PLATFORM=offscreen (the software
 // renderer then keeps the drawn picture in ordinary memory too).
 
+#include "support/process_memory.h"
 #include "support/test_server.h"
 
 #include "images/viewer_network_factory.h"
@@ -32,21 +33,6 @@ Q_IMPORT_QML_PLUGIN(ZefaPlugin)
 Q_IMPORT_QML_PLUGIN(Zefa_CorePlugin)
 
 namespace {
-
-/// VmHWM (the peak resident set) or VmRSS of this process, in KiB.
-long statusKiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) {
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
-        }
-    }
-    return -1;
-}
 
 QQuickItem *findItem(QQuickItem *item, const QString &name)
 {

@@ -16,7 +16,10 @@ public:
         m_clock.start();
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const double now = double(m_clock.nsecsElapsed()) / 1e6;
-            m_longest = std::max(m_longest, now - m_last);
+            if (now - m_last > m_longest) {
+                m_longest = now - m_last;
+                m_longestAt = m_last - m_resetAt;
+            }
             m_last = now;
         });
         m_timer.start(4);
@@ -24,13 +27,18 @@ public:
     void reset()
     {
         m_last = double(m_clock.nsecsElapsed()) / 1e6;
+        m_resetAt = m_last;
         m_longest = 0;
     }
     [[nodiscard]] double longest() const { return m_longest; }
+    /// When the longest gap began, in ms since the last reset.
+    [[nodiscard]] double longestAt() const { return m_longestAt; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     double m_last = 0;
     double m_longest = 0;
+    double m_longestAt = 0;
+    double m_resetAt = 0;
 };
