@@ -1,9 +1,9 @@
 #include "documentos_screen.h"
 
 #include "documento_rules.h"
+#include "storage/carpeta_propuesta.h"
 
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
@@ -177,16 +177,7 @@ QString DocumentosScreenState::nombrePropuesto(const QString &clave) const
 
 QUrl DocumentosScreenState::carpetaPropuesta() const
 {
-    // The folder of the last document saved, else the documents folder; many desktops have none
-    // (and a chooser pointed at a missing folder shows another one while proposing a path inside it).
-    const QString ultima = QFileInfo(m_archivoGuardado).absolutePath();
-    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    for (const QString &carpeta : {m_archivoGuardado.isEmpty() ? QString() : ultima, documentos}) {
-        if (!carpeta.isEmpty() && QFileInfo(carpeta).isDir()) {
-            return QUrl::fromLocalFile(carpeta);
-        }
-    }
-    return QUrl::fromLocalFile(QDir::homePath());
+    return CarpetaPropuesta::para(QStandardPaths::DocumentsLocation, m_archivoGuardado);
 }
 
 void DocumentosScreenState::guardar(const QString &clave, const QUrl &destino)

@@ -161,7 +161,9 @@ Page {
 
         title: "Guardar foto"
         fileMode: FileDialog.SaveFile
-        currentFolder: StandardPaths.writableLocation(StandardPaths.PicturesLocation)
+        currentFolder: viewerState.carpetaPropuesta()
+        acceptLabel: "Guardar"
+        rejectLabel: "Cancelar"
         selectedFile: currentFolder + "/" + viewerState.suggestedFileName
         nameFilters: ["Imágenes (*.jpg *.jpeg *.png *.webp *.gif)", "Todos los archivos (*)"]
         onAccepted: viewerState.guardarFoto(selectedFile)

@@ -6,6 +6,7 @@
 #include "navigation/navigator.h"
 #include "navigation/notifier.h"
 #include "records/whole_number.h"
+#include "storage/carpeta_propuesta.h"
 
 #include <QColor>
 #include <QPointer>
@@ -108,6 +109,11 @@ QString OrquideaFotoViewerScreenState::suggestedFileName() const
 void OrquideaFotoViewerScreenState::guardarFoto(const QUrl &destino)
 {
     guardarFotoFlow(destino);
+}
+
+QUrl OrquideaFotoViewerScreenState::carpetaPropuesta() const
+{
+    return CarpetaPropuesta::para(QStandardPaths::PicturesLocation);
 }
 
 QCoro::Task<> OrquideaFotoViewerScreenState::guardarFotoFlow(QUrl destino)

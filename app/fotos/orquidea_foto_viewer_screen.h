@@ -70,6 +70,8 @@ public:
     /// "Guardar foto": the photo's bytes as the server serves them, written to `destino` (a local file
     /// address chosen in the file chooser); says "Foto guardada" or why not.
     Q_INVOKABLE void guardarFoto(const QUrl &destino);
+    /// The folder the save chooser opens in: Pictures when it exists, else the home folder.
+    Q_INVOKABLE QUrl carpetaPropuesta() const;
     QCoro::Task<> guardarFotoFlow(QUrl destino);
 
 Q_SIGNALS:

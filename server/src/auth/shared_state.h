@@ -44,6 +44,17 @@ public:
     [[nodiscard]] virtual std::optional<std::chrono::seconds> blocked_for(Throttle which, const std::string &key,
                                                                           TimePoint now) = 0;
     virtual void record_failure(Throttle which, const std::string &key, TimePoint now) = 0;
+    /// Counts an attempt as a failure unless `key` is blocked (then the wait, and nothing counted). A
+    /// store shared by several threads or processes does both in one step, so that of parallel
+    /// attempts no more are let through than the policy allows.
+    [[nodiscard]] virtual std::optional<std::chrono::seconds> count_attempt(Throttle which, const std::string &key,
+                                                                            TimePoint now)
+    {
+        if (auto wait = blocked_for(which, key, now))
+            return wait;
+        record_failure(which, key, now);
+        return std::nullopt;
+    }
     virtual void forgive(Throttle which, const std::string &key) = 0;
     virtual void record_success(Throttle which, const std::string &key) = 0;
 

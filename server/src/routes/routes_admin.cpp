@@ -33,8 +33,8 @@ public:
         SharedState &shared = *m_app.shared;
         refuse_while_blocked(shared.blocked_for(Throttle::Address, m_address_key, now));
         refuse_while_blocked(shared.blocked_for(Throttle::Account, m_account_key, now));
-        shared.record_failure(Throttle::Address, m_address_key, now);
-        shared.record_failure(Throttle::Account, m_account_key, now);
+        refuse_while_blocked(shared.count_attempt(Throttle::Address, m_address_key, now));
+        refuse_while_blocked(shared.count_attempt(Throttle::Account, m_account_key, now));
     }
 
     /// The password was right: this attempt is no failure of the address, and the account's

@@ -141,6 +141,35 @@ void PgSharedState::record_failure(Throttle which, const std::string &key, TimeP
     tidy(*lease, at);
 }
 
+std::optional<seconds> PgSharedState::count_attempt(Throttle which, const std::string &key, TimePoint now)
+{
+    const LoginThrottle::Policy &rules = policy(which);
+    const std::int64_t at = unix_time(now);
+    bool counted = false;
+    {
+        auto lease = m_pool.acquire();
+        // The same count as record_failure, skipped while the key is locked out: the upsert holds the
+        // row's lock, so parallel attempts from any process see each other's counts.
+        auto stmt = lease->prepare(
+            "INSERT INTO login_failures(key, failures, last_failure) VALUES(?1, 1, ?2) "
+            "ON CONFLICT(key) DO UPDATE SET failures = CASE "
+            "WHEN login_failures.failures >= ?3 AND ?2 >= login_failures.last_failure + ?5 THEN 1 "
+            "WHEN login_failures.failures < ?3 AND ?2 - login_failures.last_failure > ?4 THEN 1 "
+            "ELSE login_failures.failures + 1 END, last_failure = ?2 "
+            "WHERE NOT (login_failures.failures >= ?3 AND ?2 < login_failures.last_failure + ?5) "
+            "RETURNING failures");
+        stmt.bind_all(throttle_key(which, key), at, rules.max_failures, static_cast<std::int64_t>(rules.window.count()),
+                      static_cast<std::int64_t>(rules.lockout.count()));
+        counted = stmt.step();
+        if (counted)
+            tidy(*lease, at);
+    }
+    if (counted)
+        return std::nullopt;
+    // Locked out: the wait (at least a second, should the lockout end between the two statements).
+    return blocked_for(which, key, now).value_or(seconds(1));
+}
+
 void PgSharedState::forgive(Throttle which, const std::string &key)
 {
     auto lease = m_pool.acquire();

@@ -21,6 +21,7 @@ public:
 
     std::optional<std::chrono::seconds> blocked_for(Throttle which, const std::string &key, TimePoint now) override;
     void record_failure(Throttle which, const std::string &key, TimePoint now) override;
+    std::optional<std::chrono::seconds> count_attempt(Throttle which, const std::string &key, TimePoint now) override;
     void forgive(Throttle which, const std::string &key) override;
     void record_success(Throttle which, const std::string &key) override;
 
