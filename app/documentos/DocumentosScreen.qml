@@ -40,12 +40,13 @@ Page {
 
         property string clave: ""
 
-        function elegirArchivo(clave: string, formato: string) {
-            _private.clave = clave;
-            saveDialog.nameFilters = formato === "PDF" ? ["Documento PDF (*.pdf)"] : ["Planilla CSV (*.csv)"];
-            saveDialog.defaultSuffix = formato === "PDF" ? "pdf" : "csv";
-            saveDialog.currentFolder = pageState.carpetaPropuesta();
-            saveDialog.selectedFile = pageState.carpetaPropuesta() + "/" + pageState.nombrePropuesto(clave);
+        function elegirArchivo(documento: var) {
+            _private.clave = documento.clave;
+            saveDialog.nameFilters = [documento.filtro];
+            saveDialog.defaultSuffix = documento.extension;
+            const carpeta = pageState.carpetaPropuesta();
+            saveDialog.currentFolder = carpeta;
+            saveDialog.selectedFile = carpeta + "/" + pageState.nombrePropuesto(documento.clave);
             saveDialog.open();
         }
 
@@ -149,7 +150,7 @@ Page {
                     Layout.fillWidth: true
                     documento: modelData
                     screenState: pageState
-                    onGuardarPedido: _private.elegirArchivo(modelData.clave, modelData.formato)
+                    onGuardarPedido: _private.elegirArchivo(modelData)
                 }
             }
 

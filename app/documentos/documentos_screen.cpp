@@ -97,7 +97,14 @@ QVariantList DocumentosScreenState::documentos() const
                                   {QStringLiteral("descripcion"), QString::fromUtf8(d.descripcion)},
                                   {QStringLiteral("formato"), DocumentoArchivo::esPdf(d.documento)
                                                                   ? QStringLiteral("PDF")
-                                                                  : QStringLiteral("CSV")}});
+                                                                  : QStringLiteral("CSV")},
+                                  // The save chooser's filter and the suffix it adds to a bare name.
+                                  {QStringLiteral("filtro"), DocumentoArchivo::esPdf(d.documento)
+                                                                 ? QStringLiteral("Documento PDF (*.pdf)")
+                                                                 : QStringLiteral("Planilla CSV (*.csv)")},
+                                  {QStringLiteral("extension"), DocumentoArchivo::esPdf(d.documento)
+                                                                    ? QStringLiteral("pdf")
+                                                                    : QStringLiteral("csv")}});
     }
     return result;
 }
