@@ -72,7 +72,7 @@ expect_files "$server" \
 expect_field "$client" Depends 'libqt6core6'
 expect_field "$client" Depends 'libqt6keychain1'
 expect_field "$client" Depends 'qml6-module-qtquick-controls'
-expect_field "$client" Depends 'qml6-module-qt5compat-graphicaleffects'
+expect_field "$client" Depends 'qml6-module-qtquick-shapes'
 expect_field "$server" Depends 'libsodium23'
 expect_field "$server" Depends 'libsqlite3-0'
 expect_field "$server" Depends 'libpq5'

@@ -2,8 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Shapes
-import Qt5Compat.GraphicalEffects as Effects
 import Zefa
 import Zefa.Core
 
@@ -18,32 +16,38 @@ Item {
         id: login
     }
 
-    Shape {
+    Item {
         id: glow
 
-        // Gold at 22 % in the centre (60 % of the way up from the middle) fading to the page colour.
+        // Gold at 22 % in the centre (60 % of the way up from the middle) fading to the page colour at
+        // 1.2 times the shorter side.
         anchors.fill: parent
+        clip: true
 
-        ShapePath {
-            strokeWidth: -1
-            startX: 0
-            startY: 0
-            fillGradient: RadialGradient {
-                centerX: glow.width / 2
-                centerY: glow.height * 0.2
-                focalX: centerX
-                focalY: centerY
-                centerRadius: Math.min(glow.width, glow.height) * 1.2
-                focalRadius: 0
+        Image {
+            id: gradientDisc
 
-                GradientStop { position: 0; color: Qt.rgba(ZefaPalette.accent.r, ZefaPalette.accent.g, ZefaPalette.accent.b, 0.22) }
-                GradientStop { position: 1; color: ZefaPalette.background }
-            }
+            readonly property real radius: Math.min(glow.width, glow.height) * 1.2
 
-            PathLine { x: glow.width; y: 0 }
-            PathLine { x: glow.width; y: glow.height }
-            PathLine { x: 0; y: glow.height }
-            PathLine { x: 0; y: 0 }
+            x: glow.width / 2 - radius
+            y: glow.height * 0.2 - radius
+            width: 2 * radius
+            height: 2 * radius
+            source: "qrc:/qt/qml/Zefa/glows/login_backdrop.png"
+        }
+
+        Rectangle {
+            // The page colour wherever the page reaches beyond the image (a frame around it, as wide as
+            // the page). Inside the circle the backdrop stays translucent, which the card's blur keeps.
+            readonly property real frame: Math.max(glow.width, glow.height)
+
+            x: gradientDisc.x - frame
+            y: gradientDisc.y - frame
+            width: gradientDisc.width + 2 * frame
+            height: gradientDisc.height + 2 * frame
+            color: "transparent"
+            border.width: frame
+            border.color: ZefaPalette.background
         }
     }
 
@@ -56,17 +60,14 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
-        Effects.RectangularGlow {
+        GoldGlow {
             // The card's gold glow, 18 below it.
             x: card.x
             y: card.y + 18
             width: card.width
             height: card.height
-            visible: GraphicsInfo.api !== GraphicsInfo.Software
-            glowRadius: 15
-            spread: 0.1
-            cornerRadius: 28 + glowRadius
-            color: Qt.rgba(ZefaPalette.accent.r, ZefaPalette.accent.g, ZefaPalette.accent.b, 0.25)
+            image: "login_card"
+            outset: 58
         }
 
         LoginCard {

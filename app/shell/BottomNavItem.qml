@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Zefa
 import Zefa.Core
 
@@ -61,17 +60,13 @@ Item {
         }
     }
 
-    RectangularGlow {
-        // Gold glow 8 below the pill, blurred over about 18.
-        x: 0
+    GoldGlow {
+        // Gold glow 8 below the pill, blurred over about 18 and spread by 0.1.
         y: 8
         width: root.width
         height: root.height
-        visible: GraphicsInfo.api !== GraphicsInfo.Software
-        glowRadius: 9
-        spread: 0.1
-        cornerRadius: 28 + glowRadius
-        color: Qt.rgba(ZefaPalette.accent.r, ZefaPalette.accent.g, ZefaPalette.accent.b, 0.45)
+        image: root.compact ? "bar_item_compact" : "bar_item"
+        outset: root.compact ? 38 : 41
         opacity: root.selected ? 1 : 0
 
         Behavior on opacity {

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Zefa
 import Zefa.Core
 
@@ -35,17 +34,14 @@ AbstractButton {
     }
 
     background: Item {
-        RectangularGlow {
-            // Gold glow 14 below the pill, blurred over about 30 and spread by 1.
+        GoldGlow {
+            // Gold glow 14 below the pill, blurred over about 30 and spread by 0.15.
             x: -1
             y: 14 - 1
             width: parent.width + 2
             height: parent.height + 2
-            visible: GraphicsInfo.api !== GraphicsInfo.Software
-            glowRadius: 15
-            spread: 0.15
-            cornerRadius: 22 + glowRadius
-            color: Qt.rgba(ZefaPalette.accent.r, ZefaPalette.accent.g, ZefaPalette.accent.b, 0.45)
+            image: "rail_item"
+            outset: 52
             opacity: root.selected ? 1 : 0
 
             Behavior on opacity {

@@ -1,0 +1,24 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+
+// A gold glow around the rectangle this item covers, drawn from one of the images made at build time
+// (widgets/glows/make_glow_images.cpp): `image` names it, `outset` is how far it reaches beyond the
+// rectangle on each side. The image's middle row and column stretch; its borders are drawn unscaled.
+Item {
+    id: root
+
+    required property string image
+    required property real outset
+
+    Accessible.ignored: true
+
+    BorderImage {
+        anchors.fill: parent
+        anchors.margins: -root.outset
+        source: "qrc:/qt/qml/Zefa/glows/" + root.image + ".png"
+        border.left: Math.floor(sourceSize.width / 2)
+        border.right: Math.floor(sourceSize.width / 2)
+        border.top: Math.floor(sourceSize.height / 2)
+        border.bottom: Math.floor(sourceSize.height / 2)
+    }
+}
