@@ -15,6 +15,8 @@ server its build points at, which must be running. The graphics driver's and Qt'
 keeps its own, carried from run to run, and nothing else of the cache folder is carried. Run it where the desktop's services are: a display
 (e.g. Xvfb) and a session bus with an unlocked keyring (tools/bench/startup_bench.sh sets both up).
 Prints min/median/max per program and mark, and the ratios of the medians (and of the minimums).
+With --before, a second ZEFA build (e.g. main's, before a change) runs in the same interleaved rounds,
+and its row and the after/before ratio are printed beside the others.
 """
 
 import argparse
@@ -104,17 +106,20 @@ def main():
     parser.add_argument("--trace", action="store_true", help="print every mark of every run")
     parser.add_argument("--shader-cache", choices=("cold", "warm"), default="cold",
                         help="compiled-shader caches empty at every run, or kept from the program's last run")
+    parser.add_argument("--before", help="another ZEFA binary measured in the same rounds, for before/after")
     parser.add_argument("--json", action="store_true",
                         help="also print the samples, in pair order, as one JSON line at the end")
     args = parser.parse_args()
 
     programs = {"zefa": args.zefa, "reference": args.reference}
+    if args.before:
+        programs["before"] = args.before
     stores = tempfile.mkdtemp(prefix="zefa-shader-caches-")
     shader_store = {name: os.path.join(stores, name) if args.shader_cache == "warm" else None
                     for name in programs}
     times = {name: {mark: [] for mark in MARKS} for name in programs}
     for pair in range(args.warmup + args.pairs):
-        order = ["reference", "zefa"] if pair % 2 == 0 else ["zefa", "reference"]
+        order = list(programs) if pair % 2 == 0 else list(reversed(programs))
         for name in order:
             if args.trace:
                 print(f"  pair {pair} {name}:", file=sys.stderr)
@@ -138,6 +143,11 @@ def main():
         goal = GOALS[mark]
         verdict = "yes" if ratio <= goal else "no"
         print(f"{label:<34}{cells[0]:>24}{cells[1]:>24}{ratio:>15.2f}×{ratio_min:>12.2f}×{'≤' + str(goal):>7} {verdict}")
+        if args.before:
+            before = summary(times["before"][mark])
+            print(f"{'  the same, before':<34}{f'{before[0]:.0f} / {before[1]:.0f} / {before[2]:.0f}':>24}"
+                  f"{cells[1]:>24}{before[1] / reference[1]:>15.2f}×{before[0] / reference[0]:>12.2f}×"
+                  f"{'':>8}  after/before {zefa[1] / before[1]:.2f}× (median), {zefa[0] / before[0]:.2f}× (min)")
     if args.json:
         print(json.dumps(times))
 
