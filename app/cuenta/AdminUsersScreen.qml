@@ -75,7 +75,7 @@ Page {
         leftInset: 0
         rightInset: 0
         focusPolicy: Qt.StrongFocus
-        icon.source: "qrc:/qt/qml/Zefa/assets/icons/add.svg"
+        icon.source: "image://assets/icons/add"
         icon.color: "black"
         icon.width: 24
         icon.height: 24

@@ -33,7 +33,7 @@ Item {
             y: glow.height * 0.2 - radius
             width: 2 * radius
             height: 2 * radius
-            source: "qrc:/qt/qml/Zefa/glows/login_backdrop.png"
+            source: "image://assets/glows/login_backdrop"
         }
 
         Rectangle {

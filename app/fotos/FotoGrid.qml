@@ -145,7 +145,7 @@ Item {
             visible: root.gridState.loadMoreLabel !== ""
             text: root.gridState.loadMoreLabel
             font.capitalization: Font.MixedCase
-            icon.source: "qrc:/qt/qml/Zefa/assets/icons/expand_more.svg"
+            icon.source: "image://assets/icons/expand_more"
             icon.color: ZefaPalette.accent
             onClicked: root.gridState.loadMore()
             Accessible.name: text

@@ -1,5 +1,6 @@
 #include "image_loading.h"
 
+#include "images/asset_image_provider.h"
 #include "images/thumbnail_image_provider.h"
 #include "api/api.h"
 
@@ -11,6 +12,8 @@ std::unique_ptr<ViewerNetworkFactory> installImageLoading(QQmlEngine &engine)
 {
     // Any picture whose decoding would need more than this fails like a broken image.
     QImageReader::setAllocationLimit(128);
+
+    engine.addImageProvider(QString::fromLatin1(AssetImageProvider::providerId), new AssetImageProvider);
 
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     ThumbnailSettings thumbnails;

@@ -42,7 +42,7 @@ ColumnLayout {
         text: "Agregar otro premio"
         enabled: root.formState.premios.canAdd
         font.capitalization: Font.MixedCase
-        icon.source: "qrc:/qt/qml/Zefa/assets/icons/add.svg"
+        icon.source: "image://assets/icons/add"
         icon.color: enabled ? ZefaPalette.accent : ZefaPalette.muted
         onClicked: root.formState.premios.add()
         Accessible.name: text

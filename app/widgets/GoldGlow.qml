@@ -15,7 +15,7 @@ Item {
     BorderImage {
         anchors.fill: parent
         anchors.margins: -root.outset
-        source: "qrc:/qt/qml/Zefa/glows/" + root.image + ".png"
+        source: "image://assets/glows/" + root.image
         border.left: Math.floor(sourceSize.width / 2)
         border.right: Math.floor(sourceSize.width / 2)
         border.top: Math.floor(sourceSize.height / 2)

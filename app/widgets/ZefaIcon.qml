@@ -14,7 +14,7 @@ IconImage {
     height: size
     sourceSize.width: size
     sourceSize.height: size
-    source: "qrc:/qt/qml/Zefa/assets/icons/" + glyph + ".svg"
+    source: "image://assets/icons/" + glyph
     color: ZefaPalette.text
     Accessible.ignored: true
 }

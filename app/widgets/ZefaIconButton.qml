@@ -16,7 +16,7 @@ ToolButton {
 
     display: AbstractButton.IconOnly
     focusPolicy: Qt.TabFocus
-    icon.source: "qrc:/qt/qml/Zefa/assets/icons/" + iconName + ".svg"
+    icon.source: "image://assets/icons/" + iconName
     icon.color: enabled ? iconColor : Material.hintTextColor
     icon.width: iconSize
     icon.height: iconSize

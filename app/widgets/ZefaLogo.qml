@@ -5,7 +5,7 @@ import QtQuick
 Image {
     id: root
 
-    source: "qrc:/qt/qml/Zefa/assets/logo.svg"
+    source: "image://assets/logo"
     sourceSize.height: height * Screen.devicePixelRatio
     fillMode: Image.PreserveAspectFit
     smooth: true

@@ -1,7 +1,9 @@
-// Draws the views' gold glows into PNG images at build time, so that a view shows each glow as a plain
+// Draws the views' gold glows into images at build time, so that a view shows each glow as a plain
 // texture (GoldGlow.qml, Image) instead of a GL program of its own, which a software rasteriser has to
 // compile before the first frame that shows it.
 //   zefa_glow_images OUTPUT_DIR
+// Each image is written as raw pixels (images/asset_image_provider.h reads them back without an image
+// decoder, so no image-format plugin is looked for at start).
 //
 // A rectangle's glow is the classic "rectangular glow": along each axis the strength rises as a
 // smoothstep over `reach` pixels from the outer edge of the glow area (which lies `outset` beyond the
@@ -10,10 +12,12 @@
 // which a BorderImage stretches (exact for any rectangle whose glow area is at least the image's size). Along
 // an axis of fixed length, the image holds that exact profile, which does not always reach full strength.
 
-#include "zefa_palette.h"
+#include "images/raw_image.h"
+#include "widgets/zefa_palette.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSaveFile>
 #include <QImage>
 #include <QPainter>
 #include <QRadialGradient>
@@ -125,8 +129,9 @@ QImage drawLoginBackdrop()
 
 bool save(const QImage &image, const QDir &folder, const QString &name)
 {
-    const QString path = folder.filePath(name + QStringLiteral(".png"));
-    if (image.save(path, "PNG"))
+    const QString path = folder.filePath(name + QLatin1String(RawImage::suffix));
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(RawImage::encode(image)) >= 0 && file.commit())
         return true;
     QTextStream(stderr) << "zefa_glow_images: cannot write " << path << '\n';
     return false;
