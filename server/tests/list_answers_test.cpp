@@ -5,10 +5,12 @@
 // while other reads and writes run at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -333,6 +335,79 @@ TEST(ListFill, AFailedFillWakesEveryWaiterAndKeepsNothing)
     }
 }
 
+/// The answers a write names for building again, as (kind, key) pairs.
+std::vector<std::pair<ListKind, std::string>> named(const ListCache::Writing &writing)
+{
+    std::vector<std::pair<ListKind, std::string>> names;
+    for (const auto &dropped : writing.dropped())
+        names.emplace_back(dropped.kind, dropped.key);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(ListFill, AWriteNamesTheReadAnswersItDroppedAndLaterReadsJoinTheirRefill)
+{
+    ListCache cache;
+    // Kept through fills that know how they were asked for; "9" is never read again.
+    for (const char *key : {"", "7", "9"}) {
+        const auto filling = cache.join(ListKind::Fotos, key, Waited().waiter(), std::string("/list?k=") + key);
+        ASSERT_TRUE(filling.fill);
+        filling.fill->finish(text_of(4), nullptr);
+    }
+    // Kept without a way to ask for it again: never named.
+    const auto lookup = cache.find(ListKind::Fotos, "8");
+    cache.keep(ListKind::Fotos, "8", lookup, text_of(4));
+    const auto other = cache.join(ListKind::Eventos, "", Waited().waiter(), "/eventos");
+    other.fill->finish(text_of(4), nullptr);
+
+    std::map<std::string, ListCache::Dropped> dropped;
+    {
+        const ListCache::Writing writing(cache, {ListKind::Fotos});
+        // Built by a read: read already, whether or not it is read from memory again.
+        const std::vector<std::pair<ListKind, std::string>> expected = {
+            {ListKind::Fotos, ""}, {ListKind::Fotos, "7"}, {ListKind::Fotos, "9"}};
+        EXPECT_EQ(named(writing), expected);
+        for (const auto &each : writing.dropped())
+            dropped.emplace(each.key, each);
+        EXPECT_FALSE(cache.refill(dropped.at(""))) << "nothing built while the write runs is kept";
+    }
+    EXPECT_EQ(dropped.at("7").source, "/list?k=7");
+
+    Waited after;
+    const auto refill = cache.refill(dropped.at(""));
+    ASSERT_TRUE(refill);
+    EXPECT_EQ(refill->source(), "/list?k=");
+    EXPECT_FALSE(cache.refill(dropped.at(""))) << "one build at a time";
+    ASSERT_TRUE(cache.join(ListKind::Fotos, "", after.waiter()).waiting) << "a read after the write joins it";
+    const auto body = text_of(6);
+    refill->finish(body, nullptr);
+    ASSERT_EQ(after.outcomes.size(), 1U);
+    EXPECT_EQ(after.outcomes[0].body, body);
+    EXPECT_EQ(cache.find(ListKind::Fotos, "").body, body);
+    EXPECT_FALSE(cache.refill(dropped.at(""))) << "kept already";
+
+    // Built again but never read ("7"): the next write does not name it.
+    const auto unread = cache.refill(dropped.at("7"));
+    ASSERT_TRUE(unread);
+    unread->finish(text_of(6), nullptr);
+    ASSERT_TRUE(cache.holds(ListKind::Fotos, "7"));
+    {
+        const ListCache::Writing writing(cache, {ListKind::Fotos});
+        const std::vector<std::pair<ListKind, std::string>> expected = {{ListKind::Fotos, ""}};
+        EXPECT_EQ(named(writing), expected);
+    }
+    // A read during its build counts as reading it.
+    const auto joined = cache.refill(dropped.at("7"));
+    ASSERT_TRUE(joined);
+    ASSERT_TRUE(cache.join(ListKind::Fotos, "7", Waited().waiter()).waiting);
+    joined->finish(text_of(6), nullptr);
+    {
+        const ListCache::Writing writing(cache, {ListKind::Fotos});
+        const std::vector<std::pair<ListKind, std::string>> expected = {{ListKind::Fotos, "7"}};
+        EXPECT_EQ(named(writing), expected);
+    }
+}
+
 // ---- answers against the database ---------------------------------------------------------
 
 constexpr const char *kPhotoColumns =
@@ -615,6 +690,57 @@ TEST(ListAnswers, ConcurrentColdReadsOfALargeListBuildItOnce)
         EXPECT_EQ(reply.status, 200);
 }
 
+TEST(ListAnswers, AWriteBuildsTheReadListsItDroppedAgainForTheReadsAfterIt)
+{
+    const ServerFixture server(true);
+    const std::string path = all_fotos_read().path;
+    ListCache &lists = server.app().lists;
+    const auto db = open_database(server);
+    std::int64_t entry = 0;
+    {
+        // Finished before the writes: a statement left open would hold the database's state of now.
+        auto first = db->prepare("SELECT min(orquidea_id) FROM fotos");
+        ASSERT_TRUE(first.step());
+        entry = first.int_at(0);
+    }
+    const std::string token = server.login();
+    const auto rename = [&](const std::string &genero) {
+        const Reply reply = server.post("/api/orquideas_update_full.php",
+                                        {{"orquidea_id", entry},
+                                         {"orquidea", {{"genero", genero}, {"especie", "walkeriana"}}},
+                                         {"premios", Json::array()}},
+                                        token);
+        ASSERT_EQ(reply.status, 200) << reply.raw;
+    };
+    const auto kept_within = [&](std::chrono::seconds limit) {
+        const auto give_up = std::chrono::steady_clock::now() + limit;
+        while (!lists.holds(ListKind::Fotos, "") && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return lists.holds(ListKind::Fotos, "");
+    };
+    ASSERT_EQ(server.get(path).status, 200);
+    ASSERT_TRUE(lists.holds(ListKind::Fotos, ""));
+
+    const std::uint64_t built_before = lists.built();
+    rename("Reconstruida");
+    ASSERT_TRUE(kept_within(std::chrono::seconds(30))) << "built again with no read";
+    EXPECT_EQ(lists.built() - built_before, 1U);
+    const Reply after = server.get(path);
+    EXPECT_NE(after.raw.find("\"genero\":\"Reconstruida\""), std::string::npos);
+    EXPECT_EQ(lists.built() - built_before, 1U) << "the read got the answer built ahead of it";
+    Reader(server).expect_tree_answer(*db, all_fotos_read());
+
+    // Writes with no read between them: only the answer read since it was kept is built again.
+    rename("Primera");
+    ASSERT_TRUE(kept_within(std::chrono::seconds(30)));
+    rename("Segunda");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(lists.holds(ListKind::Fotos, ""));
+    EXPECT_EQ(lists.built() - built_before, 2U);
+    const Reply last = server.get(path);
+    EXPECT_NE(last.raw.find("\"genero\":\"Segunda\""), std::string::npos);
+}
+
 // ---- writes drop what they change ---------------------------------------------------------
 
 /// Rows of its own for each write to act on.
@@ -647,7 +773,8 @@ class WriteDrops : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        server = std::make_unique<ServerFixture>(true);
+        // What each write drops is seen before any of it is built again.
+        server = std::make_unique<ServerFixture>(true, [](ServeOptions &options) { options.refill_lists = false; });
         token = server->unlocked_login();
     }
     static void TearDownTestSuite() { server.reset(); }
@@ -865,7 +992,19 @@ TEST_F(WriteDrops, EveryWriteDropsExactlyTheListsItCanChange)
 
 // ---- reads and writes at once --------------------------------------------------------------
 
-TEST_F(WriteDrops, ReadsNeverSeeAnAnswerOlderThanOneTheyHaveSeen)
+/// The same server with the dropped lists built again after each write, as it serves.
+class WritesWithRefills : public WriteDrops
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        server = std::make_unique<ServerFixture>(true);
+        token = server->unlocked_login();
+    }
+};
+
+/// Writers and readers of the exhibition list at once.
+void expect_reads_never_older_than_seen(const std::unique_ptr<ServerFixture> &server, const std::string &token)
 {
     constexpr int kWriters = 4;
     constexpr int kWritesEach = 12;
@@ -919,6 +1058,16 @@ TEST_F(WriteDrops, ReadsNeverSeeAnAnswerOlderThanOneTheyHaveSeen)
     const auto db = open_database(*server);
     Reader reader(*server);
     reader.expect_tree_answer(*db, eventos_read());
+}
+
+TEST_F(WriteDrops, ReadsNeverSeeAnAnswerOlderThanOneTheyHaveSeen)
+{
+    expect_reads_never_older_than_seen(server, token);
+}
+
+TEST_F(WritesWithRefills, ReadsNeverSeeAnAnswerOlderThanOneTheyHaveSeen)
+{
+    expect_reads_never_older_than_seen(server, token);
 }
 
 } // namespace

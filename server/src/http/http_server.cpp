@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -69,13 +71,62 @@ public:
         asio::post(stream.get_executor(), [self] { beast::get_lowest_layer(self->stream).close(); });
     }
 
+    /// Gives the reads and writes from now on `limit` to finish, until disarm(); past that the
+    /// server's deadline sweep closes the connection. One time per connection looked at by one
+    /// sweep costs far less than a timer armed and cancelled around every read and write (each a
+    /// change to the I/O threads' shared, locked timer queue).
+    void expire_after(SteadyClock::duration limit)
+    {
+        m_deadline.store((SteadyClock::now() + limit).time_since_epoch().count(), std::memory_order_relaxed);
+    }
+    void disarm() { m_deadline.store(kNoDeadline, std::memory_order_relaxed); }
+    [[nodiscard]] bool overdue(SteadyClock::time_point now) const
+    {
+        return m_deadline.load(std::memory_order_relaxed) <= now.time_since_epoch().count();
+    }
+
+    /// From the sweep (any thread): closes the connection on its own strand if it is still
+    /// overdue there (its reads may have finished and its deadline moved on meanwhile).
+    void close_if_overdue(const std::shared_ptr<Connection> &self)
+    {
+        asio::post(stream.get_executor(), [self] {
+            if (!self->overdue(SteadyClock::now()))
+                return;
+            self->m_timed_out = true;
+            beast::get_lowest_layer(self->stream).close();
+        });
+    }
+    /// On the connection's strand: whether a deadline closed it.
+    [[nodiscard]] bool timed_out() const { return m_timed_out; }
+
     Stream stream;
     beast::flat_buffer buffer{kReadBufferBytes};
     const std::string remote_addr;
     const std::uint64_t id;
 
 private:
+    static constexpr SteadyClock::rep kNoDeadline = std::numeric_limits<SteadyClock::rep>::max();
+
     std::unique_ptr<ConnectionSlots::Slot> m_slot;
+    std::atomic<SteadyClock::rep> m_deadline{kNoDeadline};
+    bool m_timed_out = false;
+};
+
+/// The deadline of one stretch of reads and writes on a connection, lifted when it ends: the
+/// time a handler takes is never counted against it.
+class IoDeadline
+{
+public:
+    IoDeadline(Connection &connection, SteadyClock::duration limit) : m_connection(connection)
+    {
+        m_connection.expire_after(limit);
+    }
+    ~IoDeadline() { m_connection.disarm(); }
+    IoDeadline(const IoDeadline &) = delete;
+    IoDeadline &operator=(const IoDeadline &) = delete;
+
+private:
+    Connection &m_connection;
 };
 
 ssl::context make_tls_context(const TlsFiles &files)
@@ -190,6 +241,7 @@ public:
         if (!m_acceptor.is_open())
             return false;
         asio::co_spawn(m_ioc, accept_loop(), asio::detached);
+        asio::co_spawn(m_sweep_timer.get_executor(), sweep_deadlines(), asio::detached);
         std::vector<std::thread> threads;
         for (int i = 1; i < m_limits.io_threads; ++i)
             threads.emplace_back([this] { run_io(); });
@@ -213,6 +265,7 @@ public:
             if (m_stopping)
                 return;
             m_stopping = true;
+            m_stop_requested.store(true, std::memory_order_relaxed);
         }
         m_stop_changed.notify_all();
         asio::post(m_ioc, [this] {
@@ -220,6 +273,7 @@ public:
             m_acceptor.close(ignored);
             close_all_connections();
         });
+        asio::post(m_sweep_timer.get_executor(), [this] { m_sweep_timer.cancel(); });
     }
 
 private:
@@ -246,10 +300,40 @@ private:
             m_ioc.stop();
     }
 
-    [[nodiscard]] bool stopping()
+    /// Asked on every request: an atomic read, not a lock all I/O threads take.
+    [[nodiscard]] bool stopping() const { return m_stop_requested.load(std::memory_order_relaxed); }
+
+    /// How often the deadlines are looked at: a tenth of the shortest one, so that none is
+    /// overrun by more than about a tenth.
+    [[nodiscard]] static std::chrono::milliseconds sweep_period(const HttpLimits &limits)
     {
-        const std::lock_guard lock(m_stop_mutex);
-        return m_stopping;
+        const auto shortest = std::min({limits.handshake_deadline, limits.head_deadline, limits.body_deadline,
+                                        limits.write_deadline,
+                                        std::chrono::duration_cast<std::chrono::milliseconds>(kLingerTime)});
+        return std::clamp(shortest / 10, std::chrono::milliseconds(5), std::chrono::milliseconds(100));
+    }
+
+    /// Closes the connections whose reads or writes have overrun their deadline.
+    awaitable<void> sweep_deadlines()
+    {
+        const auto period = sweep_period(m_limits);
+        std::vector<std::shared_ptr<Connection>> overdue;
+        while (!stopping()) {
+            m_sweep_timer.expires_after(period);
+            beast::error_code ec;
+            co_await m_sweep_timer.async_wait(asio::redirect_error(use_awaitable, ec));
+            const auto now = SteadyClock::now();
+            {
+                const std::lock_guard lock(m_registry_mutex);
+                for (const auto &[id, weak] : m_registry) {
+                    if (auto connection = weak.lock(); connection && connection->overdue(now))
+                        overdue.push_back(std::move(connection));
+                }
+            }
+            for (const auto &connection : overdue)
+                connection->close_if_overdue(connection);
+            overdue.clear();
+        }
     }
 
     void close_all_connections()
@@ -305,17 +389,19 @@ private:
     awaitable<void> serve_connection(std::shared_ptr<Connection> connection)
     {
         auto &tcp_stream = beast::get_lowest_layer(connection->stream);
-        tcp_stream.expires_after(m_limits.handshake_deadline);
         beast::error_code ec;
-        co_await connection->stream.async_handshake(ssl::stream_base::server,
-                                                    asio::redirect_error(use_awaitable, ec));
+        {
+            const IoDeadline deadline(*connection, m_limits.handshake_deadline);
+            co_await connection->stream.async_handshake(ssl::stream_base::server,
+                                                        asio::redirect_error(use_awaitable, ec));
+        }
         bool healthy = !ec;
         for (std::size_t served = 0; healthy && !stopping(); ++served) {
             auto serving = serve_request(*connection, served + 1 >= m_limits.max_requests_per_connection);
             healthy = co_await std::move(serving);
         }
         if (healthy && !stopping()) {
-            tcp_stream.expires_after(kLingerTime);
+            const IoDeadline deadline(*connection, kLingerTime);
             co_await connection->stream.async_shutdown(asio::redirect_error(use_awaitable, ec));
         }
         tcp_stream.close();
@@ -328,11 +414,12 @@ private:
         http::request_parser<http::string_body> parser;
         parser.header_limit(static_cast<std::uint32_t>(m_limits.max_header_bytes));
         parser.body_limit(boost::none); // each route's own limit is set once the head is known
-        auto &tcp_stream = beast::get_lowest_layer(connection.stream);
-        tcp_stream.expires_after(m_limits.head_deadline);
         beast::error_code ec;
-        co_await http::async_read_header(connection.stream, connection.buffer, parser,
-                                         asio::redirect_error(use_awaitable, ec));
+        {
+            const IoDeadline deadline(connection, m_limits.head_deadline);
+            co_await http::async_read_header(connection.stream, connection.buffer, parser,
+                                             asio::redirect_error(use_awaitable, ec));
+        }
         const auto started = SteadyClock::now();
         // Shared with the worker threads, which may outlive this frame when a stop cuts it short.
         const auto request = std::make_shared<Request>();
@@ -344,7 +431,7 @@ private:
         }
         if (ec) {
             // A timeout, a closed or reset connection, or bytes that are not HTTP.
-            if (ec != beast::error::timeout && ec != http::error::end_of_stream && ec != asio::error::eof &&
+            if (!connection.timed_out() && ec != http::error::end_of_stream && ec != asio::error::eof &&
                 ec != asio::error::operation_aborted && ec != ssl::error::stream_truncated &&
                 parser.got_some()) {
                 auto refusing = refuse_and_close(connection, 400, *request, 11, started);
@@ -461,17 +548,17 @@ private:
         reserved = wanted;
         parser.body_limit(limit);
         beast::error_code ec;
-        auto &tcp_stream = beast::get_lowest_layer(connection.stream);
         if (const std::string *expect = request.headers.find("Expect");
             expect && equals_ignoring_case(trimmed(*expect), "100-continue")) {
             http::response<http::empty_body> go_on{http::status::continue_, parser.get().version()};
-            tcp_stream.expires_after(m_limits.write_deadline);
+            const IoDeadline deadline(connection, m_limits.write_deadline);
             co_await http::async_write(connection.stream, go_on, asio::redirect_error(use_awaitable, ec));
         }
-        tcp_stream.expires_after(m_limits.body_deadline);
-        if (!ec)
+        if (!ec) {
+            const IoDeadline deadline(connection, m_limits.body_deadline);
             co_await http::async_read(connection.stream, connection.buffer, parser,
                                       asio::redirect_error(use_awaitable, ec));
+        }
         if (!ec)
             co_return std::nullopt;
         m_budget.give_back(reserved);
@@ -554,13 +641,13 @@ private:
     /// refusal instead of a reset connection. Bounded in bytes and in time.
     awaitable<void> linger(Connection &connection)
     {
-        auto &tcp_stream = beast::get_lowest_layer(connection.stream);
         const auto give_up = SteadyClock::now() + kMaxLingerTime;
         std::array<char, 16 * 1024> sink{};
         std::size_t dropped = 0;
         beast::error_code ec;
+        const IoDeadline deadline(connection, kLingerTime);
         while (!ec && dropped < kMaxLingerBytes && SteadyClock::now() < give_up) {
-            tcp_stream.expires_after(kLingerTime);
+            connection.expire_after(kLingerTime);
             dropped += co_await connection.stream.async_read_some(asio::buffer(sink),
                                                                   asio::redirect_error(use_awaitable, ec));
         }
@@ -571,8 +658,7 @@ private:
                            unsigned version, bool keep_alive, SteadyClock::time_point started)
     {
         keep_alive = keep_alive && !response.close && !stopping();
-        auto &tcp_stream = beast::get_lowest_layer(connection.stream);
-        tcp_stream.expires_after(m_limits.write_deadline);
+        const IoDeadline deadline(connection, m_limits.write_deadline);
         beast::error_code ec;
         const int status = response.status;
         if (response.file) {
@@ -655,10 +741,12 @@ private:
     std::condition_variable m_stop_changed;
     bool m_stopping = false;
     bool m_finished = false;
+    std::atomic<bool> m_stop_requested{false};
     // Declared last, destroyed first: the pools finish before the I/O context goes away.
     asio::io_context m_ioc;
     ssl::context m_tls;
     tcp::acceptor m_acceptor;
+    asio::steady_timer m_sweep_timer{asio::make_strand(m_ioc)};
     asio::thread_pool m_workers;
     asio::thread_pool m_passwords;
 };

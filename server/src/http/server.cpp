@@ -52,7 +52,7 @@ ZefaServer::ZefaServer(const ServeOptions &options)
     }
     restrict_data_files(paths); // the check and the sweep opened the database: -wal and -shm exist now
     m_router = make_routes();
-    m_service = std::make_unique<ApiService>(*m_app, *m_router);
+    m_service = std::make_unique<ApiService>(*m_app, *m_router, options.refill_lists);
     HttpServer::AccessLog log;
     if (options.access_log) {
         m_log = std::make_unique<AccessLog>(*options.access_log);
@@ -64,8 +64,9 @@ ZefaServer::ZefaServer(const ServeOptions &options)
 
 ZefaServer::~ZefaServer()
 {
-    // Its waiting reads are answered while the HTTP server they resume on is still there.
+    // Their waiting reads are answered while the HTTP server they resume on is still there.
     m_versions.reset();
+    m_service->stop_background();
 }
 
 int ZefaServer::bind(const std::string &host, int port)

@@ -33,6 +33,9 @@ struct ServeOptions
     std::optional<TlsFiles> tls;
     /// Where the access log goes; none when null.
     std::ostream *access_log = nullptr;
+    /// The kept lists a write drops that were being read are built again at once, in the
+    /// background, for the reads it prompts; off, the first of those reads builds them.
+    bool refill_lists = true;
 };
 
 /// The HTTPS server over one data folder: /api/... and /uploads/<photo>. The constructor checks

@@ -43,6 +43,19 @@ std::string caller_identity(const Request &req)
     return "address:" + req.remote_addr;
 }
 
+/// The target a kept list's answer is asked for by, to build it again; empty when the path
+/// would not read back the same through the target's decoding.
+std::string list_source(const Request &request)
+{
+    const bool plain = std::all_of(request.path.begin(), request.path.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+               c == '.' || c == '_' || c == '-';
+    });
+    if (!plain)
+        return {};
+    return request.query.empty() ? request.path : request.path + '?' + request.query;
+}
+
 } // namespace
 
 Admission ApiService::admit(const Request &head, bool has_body)
@@ -167,6 +180,13 @@ Response ApiService::run_route(Request &request, const Route &route)
             add_common_headers(res);
             reply_json(res, body);
         }
+        if (writing) {
+            // Committed: the lists it dropped that were being read are built again now, before
+            // its answer leaves, so that the reads it prompts join that build.
+            const std::vector<ListCache::Dropped> dropped = writing->dropped();
+            writing.reset();
+            refill(dropped);
+        }
         return res;
     } catch (const ApiError &error) {
         return json_refusal(error.status(), error.what());
@@ -231,6 +251,25 @@ bool ApiService::answer_later(Request &request, const Delivery &deliver)
     return true;
 }
 
+void ApiService::refill(const std::vector<ListCache::Dropped> &dropped)
+{
+    // Another process may have written too: its reads look at the database first (see
+    // answer_later), and nothing is built ahead of them.
+    if (m_app.versions || !m_refill_lists)
+        return;
+    for (const ListCache::Dropped &list : dropped) {
+        std::shared_ptr<ListFill> fill = m_app.lists.refill(list);
+        if (!fill)
+            continue;
+        auto request = std::make_shared<Request>();
+        request->method = "GET";
+        if (!request->set_target(list.source))
+            continue; // the fill ends unmade: whoever joins it reads for themselves
+        request->list_fill = std::move(fill);
+        m_background.add([this, request] { static_cast<void>(handle(*request)); });
+    }
+}
+
 bool ApiService::join_list(Request &request, const std::pair<ListKind, std::string> &list, const Delivery &deliver)
 {
     const bool gzip_accepted = accepts_gzip(request.headers);
@@ -243,7 +282,7 @@ bool ApiService::join_list(Request &request, const std::pair<ListKind, std::stri
             deliver(outcome.answer); // none: the request reads the list itself
         }
     };
-    ListCache::Joined joined = m_app.lists.join(list.first, list.second, std::move(waiter));
+    ListCache::Joined joined = m_app.lists.join(list.first, list.second, std::move(waiter), list_source(request));
     if (joined.waiting)
         return true;
     if (joined.body) {

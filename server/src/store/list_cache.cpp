@@ -38,7 +38,8 @@ void ListFill::end(Outcome outcome)
             target.fills.erase(it);
         if (outcome.body) {
             ++m_cache.m_built;
-            m_cache.store(target, m_key, m_generation, ListCache::Kept{outcome.body, outcome.gzip});
+            m_cache.store(target, m_key, m_generation,
+                          ListCache::Kept{outcome.body, outcome.gzip, m_source, m_for_reader || !waiters.empty()});
         }
     }
     // Outside the lock: a waiter may read the cache again.
@@ -48,7 +49,7 @@ void ListFill::end(Outcome outcome)
 
 ListCache::Writing::Writing(ListCache &cache, ListSet kinds) : m_cache(cache), m_kinds(kinds)
 {
-    m_cache.begin_write(m_kinds);
+    m_cache.begin_write(m_kinds, &m_dropped);
 }
 
 ListCache::Writing::~Writing()
@@ -68,6 +69,7 @@ ListCache::Lookup ListCache::find(ListKind kind, const std::string &key) const
     if (const auto it = kept.bodies.find(key); it != kept.bodies.end()) {
         lookup.body = it->second.body;
         lookup.gzip = it->second.gzip;
+        it->second.read = true;
     }
     return lookup;
 }
@@ -79,7 +81,7 @@ void ListCache::keep(ListKind kind, const std::string &key, const Lookup &lookup
         return;
     ++m_built;
     if (lookup.keepable)
-        store(shelf(kind), key, lookup.generation, Kept{std::move(body), std::move(gzip)});
+        store(shelf(kind), key, lookup.generation, Kept{std::move(body), std::move(gzip), {}, true});
 }
 
 void ListCache::store(Shelf &target, const std::string &key, std::uint64_t generation, const Kept &fresh)
@@ -99,7 +101,8 @@ void ListCache::store(Shelf &target, const std::string &key, std::uint64_t gener
     m_bytes += fresh.bytes();
 }
 
-ListCache::Joined ListCache::join(ListKind kind, const std::string &key, ListFill::Waiter waiter)
+ListCache::Joined ListCache::join(ListKind kind, const std::string &key, ListFill::Waiter waiter,
+                                  std::string source)
 {
     // Outlives the lock: if the filler lets go of its fill meanwhile, this is the last owner, and
     // the fill ends (taking the lock) when it goes.
@@ -112,6 +115,7 @@ ListCache::Joined ListCache::join(ListKind kind, const std::string &key, ListFil
     if (const auto it = target.bodies.find(key); target.writers == 0 && it != target.bodies.end()) {
         joined.body = it->second.body;
         joined.gzip = it->second.gzip;
+        it->second.read = true;
         return joined;
     }
     Filling &filling = target.fills[key];
@@ -123,14 +127,29 @@ ListCache::Joined ListCache::join(ListKind kind, const std::string &key, ListFil
         joined.waiting = true;
         return joined;
     }
-    joined.fill = std::make_shared<ListFill>(*this, kind, key, target.generation);
+    joined.fill = std::make_shared<ListFill>(*this, kind, key, target.generation, std::move(source), true);
     filling = Filling{joined.fill.get(), joined.fill};
     return joined;
 }
 
+std::shared_ptr<ListFill> ListCache::refill(const Dropped &dropped)
+{
+    const std::lock_guard lock(m_mutex);
+    Shelf &target = shelf(dropped.kind);
+    if (target.writers > 0 || target.bodies.contains(dropped.key))
+        return nullptr;
+    Filling &filling = target.fills[dropped.key];
+    if (!filling.owner.expired())
+        return nullptr;
+    auto fill =
+        std::make_shared<ListFill>(*this, dropped.kind, dropped.key, target.generation, dropped.source, false);
+    filling = Filling{fill.get(), fill};
+    return fill;
+}
+
 void ListCache::drop(ListSet kinds)
 {
-    begin_write(kinds);
+    begin_write(kinds, nullptr);
     end_write(kinds);
 }
 
@@ -159,13 +178,19 @@ void ListCache::clear(Shelf &shelf)
     shelf.bodies.clear();
 }
 
-void ListCache::begin_write(ListSet kinds)
+void ListCache::begin_write(ListSet kinds, std::vector<Dropped> *dropped)
 {
     const std::lock_guard lock(m_mutex);
     for (const ListKind kind : kAllKinds) {
         if (!kinds.contains(kind))
             continue;
         Shelf &target = shelf(kind);
+        if (dropped) {
+            for (const auto &[key, kept] : target.bodies) {
+                if (kept.read && !kept.source.empty())
+                    dropped->push_back(Dropped{kind, key, kept.source});
+            }
+        }
         ++target.writers;
         ++target.generation;
         clear(target);

@@ -72,8 +72,10 @@ public:
     };
     using Waiter = std::function<void(const Outcome &)>;
 
-    ListFill(ListCache &cache, ListKind kind, std::string key, std::uint64_t generation)
-        : m_cache(cache), m_kind(kind), m_key(std::move(key)), m_generation(generation)
+    ListFill(ListCache &cache, ListKind kind, std::string key, std::uint64_t generation, std::string source,
+             bool for_reader)
+        : m_cache(cache), m_kind(kind), m_key(std::move(key)), m_generation(generation), m_source(std::move(source)),
+          m_for_reader(for_reader)
     {}
     ~ListFill();
     ListFill(const ListFill &) = delete;
@@ -81,6 +83,8 @@ public:
 
     [[nodiscard]] ListKind kind() const { return m_kind; }
     [[nodiscard]] const std::string &key() const { return m_key; }
+    /// How to ask for this answer again (the request target that reads it), or empty.
+    [[nodiscard]] const std::string &source() const { return m_source; }
 
     /// Hands the built answer to every waiter and keeps it, unless a write to its kind started
     /// since the fill began.
@@ -96,6 +100,9 @@ private:
     const ListKind m_kind;
     const std::string m_key;
     const std::uint64_t m_generation;
+    const std::string m_source;
+    /// Made for a read (not ahead of one): its answer counts as read.
+    const bool m_for_reader;
     // Guarded by the cache's mutex.
     std::vector<Waiter> m_waiters;
     bool m_finished = false;
@@ -116,6 +123,11 @@ private:
 /// waiters (who asked before that moment) still get them, but they are not kept, and reads
 /// after that moment start a new one. So the reads that come while a write runs share one fill
 /// too, never kept, and never handed to a read that comes after the write.
+///
+/// A write tells which of the answers it dropped had been read since they were kept: the ones
+/// worth building again at once (refill()), so that the reads right after it join a build under
+/// way instead of each waiting from the start. An answer built that way and never read is not
+/// named again, so a run of writes with no reads between them builds nothing.
 class ListCache
 {
 public:
@@ -140,6 +152,14 @@ public:
         bool keepable = false; ///< false while a write to this kind runs
     };
 
+    /// A kept answer a write dropped that had been read: how to ask for it again.
+    struct Dropped
+    {
+        ListKind kind;
+        std::string key;
+        std::string source;
+    };
+
     /// Marks kinds as being written for its lifetime.
     class Writing
     {
@@ -149,9 +169,14 @@ public:
         Writing(const Writing &) = delete;
         Writing &operator=(const Writing &) = delete;
 
+        /// The kept answers with a source that this write dropped when it began and that had
+        /// been read since they were kept.
+        [[nodiscard]] const std::vector<Dropped> &dropped() const { return m_dropped; }
+
     private:
         ListCache &m_cache;
         ListSet m_kinds;
+        std::vector<Dropped> m_dropped;
     };
 
     /// Kept answers together hold at most this many bytes (a larger one is sent, not kept).
@@ -163,8 +188,14 @@ public:
     void keep(ListKind kind, const std::string &key, const Lookup &lookup, Body body, Body gzip = nullptr);
 
     /// The kept answer, else the fill under way (then `waiter` is kept and called once when it
-    /// ends, from the thread that ends it), else a new fill for the caller to make.
-    [[nodiscard]] Joined join(ListKind kind, const std::string &key, ListFill::Waiter waiter);
+    /// ends, from the thread that ends it), else a new fill for the caller to make. `source` is
+    /// how to ask for the answer again (see Writing::dropped()).
+    [[nodiscard]] Joined join(ListKind kind, const std::string &key, ListFill::Waiter waiter,
+                              std::string source = {});
+    /// A fill for the caller to make ahead of any read, for an answer a write dropped; none when
+    /// the answer is kept or being built already, or a write to its kind is running (nothing
+    /// built then would be kept).
+    [[nodiscard]] std::shared_ptr<ListFill> refill(const Dropped &dropped);
 
     /// Drops the kept answers of these kinds, as a write to them that just ended would: for a
     /// write that another process made.
@@ -181,6 +212,9 @@ private:
     {
         Body body;
         Body gzip;
+        std::string source;
+        /// Handed to a read since it was kept (guarded by m_mutex).
+        mutable bool read = false;
         [[nodiscard]] std::size_t bytes() const { return body->size() + (gzip ? gzip->size() : 0); }
     };
     /// A fill under way, known by address: it leaves the shelf when it ends or a write starts.
@@ -199,7 +233,8 @@ private:
 
     /// Keeps `fresh` when no write to its kind started since `generation`. Holds m_mutex.
     void store(Shelf &target, const std::string &key, std::uint64_t generation, const Kept &fresh);
-    void begin_write(ListSet kinds);
+    /// Drops the kinds' answers; those worth building again are added to `dropped`, if given.
+    void begin_write(ListSet kinds, std::vector<Dropped> *dropped);
     void end_write(ListSet kinds);
     void clear(Shelf &shelf);
     Shelf &shelf(ListKind kind) { return m_shelves[static_cast<std::size_t>(kind)]; }
