@@ -101,3 +101,26 @@ TEST(AccessLog, ALineWrittenWhileIdleArrivesWithinTheInterval)
     }
     EXPECT_NE(buffer.text().find("\"GET /api/t0/7\" 200 10 "), std::string::npos);
 }
+
+TEST(AccessLog, ALineNamesTimeCallerRequestStatusSizeAndMillisecondsWithControlCharactersShown)
+{
+    zefa::AccessRecord r;
+    r.remote_addr = "10.0.0.7";
+    r.method = "GET";
+    r.target = "/api/a\"b\\c\x01\x7f?q=";
+    r.status = 404;
+    r.bytes = 18446744073709551615ULL;
+    r.elapsed = std::chrono::microseconds(1250);
+    const auto at = std::chrono::system_clock::time_point(std::chrono::seconds(1'800'000'000));
+    EXPECT_EQ(zefa::AccessLog::format(r, at),
+              "2027-01-15T08:00:00Z 10.0.0.7 \"GET /api/a\\x22b\\x5cc\\x01\\x7f?q=\" 404 18446744073709551615 1.2ms\n");
+    // The time as printf's "%.1f" rounds it, ties and all; a second later the time moves on.
+    for (long micro = 0; micro < 200'000; micro += micro < 20'000 ? 1 : 7) {
+        r.elapsed = std::chrono::microseconds(micro);
+        char expected[32];
+        std::snprintf(expected, sizeof expected, " %.1fms\n", static_cast<double>(micro) / 1000.0);
+        const std::string line = zefa::AccessLog::format(r, at + std::chrono::seconds(micro % 3));
+        ASSERT_TRUE(line.ends_with(expected)) << line;
+        ASSERT_EQ(line.substr(0, 20), "2027-01-15T08:00:0" + std::to_string(micro % 3) + "Z");
+    }
+}

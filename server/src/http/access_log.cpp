@@ -1,7 +1,8 @@
 #include "http/access_log.h"
 
 #include <atomic>
-#include <cstdio>
+#include <charconv>
+#include <ctime>
 #include <ostream>
 
 #include "auth/sessions.h"
@@ -11,32 +12,72 @@ namespace zefa {
 namespace {
 
 /// Control characters (and quotes) in a path would let a client forge log lines.
-std::string printable(std::string_view text)
+void append_printable(std::string &out, std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
+    constexpr char kHex[] = "0123456789abcdef";
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F || c == '"' || c == '\\') {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            out += escaped;
+            out += "\\x";
+            out.push_back(kHex[byte >> 4]);
+            out.push_back(kHex[byte & 0xF]);
         } else {
             out.push_back(c);
         }
     }
-    return out;
+}
+
+template<typename Number>
+void append_number(std::string &out, Number value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+/// The line's time, made once a second per thread rather than once a line.
+const std::string &time_text(std::chrono::system_clock::time_point now)
+{
+    thread_local std::time_t shown = -1;
+    thread_local std::string text;
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    if (seconds != shown) {
+        text = iso_utc(now);
+        shown = seconds;
+    }
+    return text;
 }
 
 } // namespace
 
 std::string AccessLog::format(const AccessRecord &record, std::chrono::system_clock::time_point now)
 {
+    std::string line;
+    append(line, record, now);
+    return line;
+}
+
+void AccessLog::append(std::string &out, const AccessRecord &record, std::chrono::system_clock::time_point now)
+{
+    out += time_text(now);
+    out.push_back(' ');
+    out += record.remote_addr;
+    out += " \"";
+    append_printable(out, record.method);
+    out.push_back(' ');
+    append_printable(out, record.target);
+    out += "\" ";
+    append_number(out, record.status);
+    out.push_back(' ');
+    append_number(out, record.bytes);
+    out.push_back(' ');
+    // As printf's "%.1f" writes it.
     char elapsed[32];
-    std::snprintf(elapsed, sizeof elapsed, "%.1fms", static_cast<double>(record.elapsed.count()) / 1000.0);
-    return iso_utc(now) + ' ' + record.remote_addr + " \"" + printable(record.method) + ' ' +
-           printable(record.target) + "\" " + std::to_string(record.status) + ' ' +
-           std::to_string(record.bytes) + ' ' + elapsed + '\n';
+    const auto end = std::to_chars(elapsed, elapsed + sizeof elapsed,
+                                   static_cast<double>(record.elapsed.count()) / 1000.0, std::chars_format::fixed, 1)
+                         .ptr;
+    out.append(elapsed, end);
+    out += "ms\n";
 }
 
 namespace {
@@ -79,12 +120,12 @@ AccessLog::ThreadLines &AccessLog::linesOfThisThread()
 
 void AccessLog::write(const AccessRecord &record)
 {
-    const std::string line = format(record, std::chrono::system_clock::now());
+    const auto now = std::chrono::system_clock::now();
     ThreadLines &mine = linesOfThisThread();
     bool full = false;
     {
         const std::lock_guard lock(mine.mutex);
-        mine.lines += line;
+        append(mine.lines, record, now);
         full = mine.lines.size() >= threadLinesLimit;
     }
     if (full) {

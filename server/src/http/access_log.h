@@ -35,6 +35,8 @@ public:
 
     [[nodiscard]] static std::string format(const AccessRecord &record,
                                             std::chrono::system_clock::time_point now);
+    /// Appends the line format() gives to `out`, without a text of its own per piece.
+    static void append(std::string &out, const AccessRecord &record, std::chrono::system_clock::time_point now);
 
 private:
     struct ThreadLines
