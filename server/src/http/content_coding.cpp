@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <future>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -30,7 +31,9 @@ constexpr unsigned char kGzipHeader[] = {0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 3};
 /// One piece of a text, deflated on its own (no reference to the bytes before it), with its CRC.
 struct CodedPiece
 {
-    std::string data;
+    /// Room for the worst case, filled only as far as `coded`: never zeroed first.
+    std::unique_ptr<Bytef[]> data;
+    std::size_t coded = 0;
     uLong crc = 0;
     uLong size = 0;
 };
@@ -44,17 +47,18 @@ CodedPiece deflate_piece(std::string_view piece, bool last)
         throw std::runtime_error("zlib cannot start a deflate stream");
     CodedPiece coded;
     // deflateBound covers a final block; a flush adds at most a few bytes more.
-    coded.data.resize(deflateBound(&stream, static_cast<uLong>(piece.size())) + 16);
+    const std::size_t room = deflateBound(&stream, static_cast<uLong>(piece.size())) + 16;
+    coded.data = std::make_unique_for_overwrite<Bytef[]>(room);
     // zlib takes its input through a non-const pointer but never writes to it.
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(piece.data()));
     stream.avail_in = static_cast<uInt>(piece.size());
-    stream.next_out = reinterpret_cast<Bytef *>(coded.data.data());
-    stream.avail_out = static_cast<uInt>(coded.data.size());
+    stream.next_out = coded.data.get();
+    stream.avail_out = static_cast<uInt>(room);
     const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
     // A flush is whole only when zlib had room left after it.
     const bool done =
         last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0 && stream.avail_out > 0;
-    coded.data.resize(stream.total_out);
+    coded.coded = stream.total_out;
     deflateEnd(&stream);
     if (!done)
         throw std::runtime_error("zlib could not deflate an answer");
@@ -87,13 +91,13 @@ std::string gzip_member(std::string_view text)
         coded.push_back(other.get());
     std::size_t total = sizeof kGzipHeader + 8;
     for (const CodedPiece &piece : coded)
-        total += piece.data.size();
+        total += piece.coded;
     std::string member;
     member.reserve(total);
     member.append(reinterpret_cast<const char *>(kGzipHeader), sizeof kGzipHeader);
     uLong crc = 0;
     for (const CodedPiece &piece : coded) {
-        member += piece.data;
+        member.append(reinterpret_cast<const char *>(piece.data.get()), piece.coded);
         crc = crc32_combine(crc, piece.crc, static_cast<z_off_t>(piece.size));
     }
     append_le32(member, static_cast<std::uint32_t>(crc));
