@@ -161,6 +161,29 @@ TEST_F(HttpLimits, ASlowHeadIsCutOffWhileOthersAreServed)
     EXPECT_TRUE(slow->closed_by_server(std::chrono::seconds(10))) << "the head deadline ends the connection";
 }
 
+TEST_F(HttpLimits, EachStretchOfReadingHasItsOwnDeadline)
+{
+    // The body comes in pieces over longer than the head deadline: reading it runs under the body
+    // deadline, and the connection then waits for its next request under the head deadline again.
+    auto client = server->client("127.0.0.8");
+    const std::string body = R"({"nombre":"Lenta","fecha":"2024-02-02"})";
+    std::string head = "POST /api/eventos_create.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                       "Content-Type: application/json\r\nAuthorization: Bearer ";
+    head += token;
+    head += "\r\nContent-Length: ";
+    head += std::to_string(body.size());
+    head += "\r\n\r\n";
+    ASSERT_TRUE(client->send_raw(head));
+    for (std::size_t at = 0; at < body.size(); at += 10) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(client->send_raw(body.substr(at, 10)));
+    }
+    const auto reply = client->read_reply(std::chrono::seconds(10));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200) << reply->raw;
+    EXPECT_TRUE(client->closed_by_server(std::chrono::seconds(10))) << "idle after its answer: the head deadline";
+}
+
 TEST_F(HttpLimits, ConnectionsPerAddressAreCapped)
 {
     std::vector<std::unique_ptr<TlsClient>> held;
