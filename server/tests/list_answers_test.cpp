@@ -611,6 +611,34 @@ TEST(ListAnswers, ListsAtAHundredTimesTheDemoDataAreByteForByteTheTreesAnswers)
         reader.expect_tree_answer(*db, fotos_read(orquideas[i]));
 }
 
+/// Renames the first entry with photos, as an administrator: a write that drops every photo list.
+class EntryRenamer
+{
+public:
+    explicit EntryRenamer(const ServerFixture &server) : m_server(server), m_token(server.login())
+    {
+        // Finished at once: a statement left open would hold the database's state of now.
+        auto first = open_database(server)->prepare("SELECT min(orquidea_id) FROM fotos");
+        EXPECT_TRUE(first.step());
+        m_entry = first.int_at(0);
+    }
+
+    void operator()(const std::string &genero) const
+    {
+        const Reply reply = m_server.post("/api/orquideas_update_full.php",
+                                          {{"orquidea_id", m_entry},
+                                           {"orquidea", {{"genero", genero}, {"especie", "walkeriana"}}},
+                                           {"premios", Json::array()}},
+                                          m_token);
+        EXPECT_EQ(reply.status, 200) << reply.raw;
+    }
+
+private:
+    const ServerFixture &m_server;
+    const std::string m_token;
+    std::int64_t m_entry = 0;
+};
+
 TEST(ListAnswers, ConcurrentColdReadsOfALargeListBuildItOnce)
 {
     const ServerFixture server(true, [](ServeOptions &options) {
@@ -658,19 +686,7 @@ TEST(ListAnswers, ConcurrentColdReadsOfALargeListBuildItOnce)
 
     // A write while the list is being built again: the reads that asked before it get an answer,
     // and a read after it sees it, from the database and from memory.
-    const auto db = open_database(server);
-    auto first = db->prepare("SELECT min(orquidea_id) FROM fotos");
-    ASSERT_TRUE(first.step());
-    const std::int64_t entry = first.int_at(0);
-    const std::string token = server.login();
-    const auto rename = [&](const std::string &genero) {
-        const Reply reply = server.post("/api/orquideas_update_full.php",
-                                        {{"orquidea_id", entry},
-                                         {"orquidea", {{"genero", genero}, {"especie", "walkeriana"}}},
-                                         {"premios", Json::array()}},
-                                        token);
-        EXPECT_EQ(reply.status, 200) << reply.raw;
-    };
+    const EntryRenamer rename(server);
     rename("Antes");
     std::vector<std::thread> early;
     std::vector<Reply> early_replies(8);
@@ -696,22 +712,7 @@ TEST(ListAnswers, AWriteBuildsTheReadListsItDroppedAgainForTheReadsAfterIt)
     const std::string path = all_fotos_read().path;
     ListCache &lists = server.app().lists;
     const auto db = open_database(server);
-    std::int64_t entry = 0;
-    {
-        // Finished before the writes: a statement left open would hold the database's state of now.
-        auto first = db->prepare("SELECT min(orquidea_id) FROM fotos");
-        ASSERT_TRUE(first.step());
-        entry = first.int_at(0);
-    }
-    const std::string token = server.login();
-    const auto rename = [&](const std::string &genero) {
-        const Reply reply = server.post("/api/orquideas_update_full.php",
-                                        {{"orquidea_id", entry},
-                                         {"orquidea", {{"genero", genero}, {"especie", "walkeriana"}}},
-                                         {"premios", Json::array()}},
-                                        token);
-        ASSERT_EQ(reply.status, 200) << reply.raw;
-    };
+    const EntryRenamer rename(server);
     const auto kept_within = [&](std::chrono::seconds limit) {
         const auto give_up = std::chrono::steady_clock::now() + limit;
         while (!lists.holds(ListKind::Fotos, "") && std::chrono::steady_clock::now() < give_up)
