@@ -19,6 +19,9 @@ constexpr std::size_t kGuardedPlainBytes = std::size_t{8} * 1024 * 1024;
 constexpr std::size_t kMaxGuardedRatio = 32;
 /// The usual zlib level: within a few per cent of the smallest output at a fraction of the time.
 constexpr int kGzipLevel = 6;
+/// For texts long enough to be coded in pieces (built again after a write while readers wait):
+/// on JSON lists a quarter less time than level 6 for about 1 % more bytes.
+constexpr int kLargeGzipLevel = 4;
 /// zlib's window of 32 KB, as a raw deflate stream: the gzip header and trailer are written here.
 constexpr int kRawWindowBits = -15;
 constexpr int kMemoryLevel = 8;
@@ -40,10 +43,10 @@ struct CodedPiece
 
 /// Deflates `piece`; a piece that is not the last ends with a flush to a byte boundary (an empty
 /// stored block) instead of a final block, so that the next piece's deflate data may follow it.
-CodedPiece deflate_piece(std::string_view piece, bool last)
+CodedPiece deflate_piece(std::string_view piece, bool last, int level)
 {
     z_stream stream{};
-    if (deflateInit2(&stream, kGzipLevel, Z_DEFLATED, kRawWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, level, Z_DEFLATED, kRawWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error("zlib cannot start a deflate stream");
     CodedPiece coded;
     // deflateBound covers a final block; a flush adds at most a few bytes more.
@@ -79,14 +82,15 @@ void append_le32(std::string &out, std::uint32_t value)
 std::string gzip_member(std::string_view text)
 {
     const std::size_t pieces = std::clamp<std::size_t>(text.size() / kMinPieceBytes, 1, kMaxPieces);
+    const int level = pieces > 1 ? kLargeGzipLevel : kGzipLevel;
     const std::size_t piece_size = (text.size() + pieces - 1) / pieces;
     std::vector<std::future<CodedPiece>> others;
     for (std::size_t i = 1; i < pieces; ++i) {
         const std::string_view piece = text.substr(std::min(text.size(), i * piece_size), piece_size);
-        others.push_back(std::async(std::launch::async, deflate_piece, piece, i + 1 == pieces));
+        others.push_back(std::async(std::launch::async, deflate_piece, piece, i + 1 == pieces, level));
     }
     std::vector<CodedPiece> coded;
-    coded.push_back(deflate_piece(text.substr(0, piece_size), pieces == 1));
+    coded.push_back(deflate_piece(text.substr(0, piece_size), pieces == 1, level));
     for (auto &other : others)
         coded.push_back(other.get());
     std::size_t total = sizeof kGzipHeader + 8;
