@@ -1,6 +1,7 @@
 #include "deployment.h"
 #include "documentos/export_command.h"
 #include "images/image_loading.h"
+#include "root_incubation.h"
 #include "session/keychain_credential_store.h"
 #include "session/auth_provider.h"
 #include "api/api.h"
@@ -79,16 +80,15 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     imageNetwork = installImageLoading(engine);
-    traceStartupFrames(engine);
     traceStalls(app);
-    QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
-        Qt::QueuedConnection);
 
     // Nothing is shown until the stored session has been restored and checked. Meanwhile the root view
     // and the home screen are compiled (on the engine's loader thread), beside the set-up started above.
     const QUrl rootView(QStringLiteral("qrc:/qt/qml/Zefa/ZefaApp.qml"));
     std::vector<std::unique_ptr<QQmlComponent>> compiling;
+    // The window, built in slices (RootIncubation) and closed before the engine goes.
+    std::unique_ptr<QObject> root;
+    RootIncubation building(engine);
     StartupSteps steps;
     steps.prepare = [&engine, &compiling, rootView] {
         for (const QUrl &url : {rootView, QUrl(QStringLiteral("qrc:/qt/qml/Zefa/eventos/EventosScreen.qml"))}) {
@@ -96,10 +96,17 @@ int main(int argc, char *argv[])
         }
     };
     steps.firstReads = sendHomeScreenReads;
-    steps.showRootView = [&engine, &compiling, rootView] {
+    steps.showRootView = [&compiling, &building, &root] {
         // Waits, if need be, for the compilation started above, then builds the window from it.
-        engine.load(rootView);
-        compiling.clear();
+        building.start(*compiling.front(), [&compiling, &root](QObject *created) {
+            compiling.clear();
+            if (created == nullptr) {
+                QCoreApplication::exit(1);
+                return;
+            }
+            root.reset(created);
+            traceStartupFrames(*created);
+        });
     };
     QCoro::connect(startApplication(auth, std::move(steps)), &app, [] {});
     // While the session is read from the credential store (the thread waits on D-Bus), the scene graph's

@@ -2,7 +2,6 @@
 
 #include "startup_trace.h"
 
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QElapsedTimer>
@@ -61,17 +60,15 @@ void watch(QQuickWindow *window)
 
 } // namespace
 
-void traceStartupFrames(QQmlApplicationEngine &engine)
+void traceStartupFrames(QObject &root)
 {
     if (!StartupTrace::enabled()) {
         return;
     }
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &engine, [](QObject *object) {
-        StartupTrace::mark("root-created");
-        if (auto *window = qobject_cast<QQuickWindow *>(object)) {
-            watch(window);
-        }
-    });
+    StartupTrace::mark("root-created");
+    if (auto *window = qobject_cast<QQuickWindow *>(&root)) {
+        watch(window);
+    }
 }
 
 void traceStalls(QObject &context)

@@ -1,12 +1,11 @@
 #pragma once
 
 class QObject;
-class QQmlApplicationEngine;
 
-/// With the start-up trace on (startup_trace.h), marks the first frame of the application's window on
-/// screen ("first-frame") and the first frame that shows the exhibition years ("years-visible"). Does
-/// nothing when the trace is off.
-void traceStartupFrames(QQmlApplicationEngine &engine);
+/// With the start-up trace on (startup_trace.h), marks the root view's creation ("root-created"), the
+/// first frame of its window on screen ("first-frame") and the first frame that shows the exhibition
+/// years ("years-visible"). Call it when the root view is complete; does nothing when the trace is off.
+void traceStartupFrames(QObject &root);
 
 /// With the start-up trace on, prints "zefa-stall <ms> <ms since the watch began>" whenever the
 /// user-interface thread went longer than a frame (16 ms) without running its event loop, for as long
