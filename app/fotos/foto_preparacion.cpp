@@ -5,11 +5,15 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QMutex>
+#include <QPromise>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -23,17 +27,74 @@ QString damaged()
     return QString::fromUtf8("La imagen está dañada o incompleta.");
 }
 
-/// One thread: a camera photo decoded takes about 100 MB, and the uploads, not the decoding, are what
-/// the queue waits for on a real network.
-QThreadPool &pool()
+/// Runs the preparations one after another on the application's shared thread pool.
+///
+/// One at a time: a camera photo decoded takes tens of megabytes, and the uploads, not the decoding,
+/// are what the queue waits for on a real network. On the shared pool, not on a thread of its own: Qt
+/// splits a big image's scaling and conversion into pieces for the shared pool unless it is called from
+/// one of that pool's threads, and those pieces then queue ahead of the small ones the user interface
+/// thread hands out while it paints, which stalled it for a second at a time. From inside the pool Qt does
+/// the work in line. The pool lends the thread back for as long as the preparations run, so that the
+/// rest of the application keeps as many pool threads as before.
+class OneAtATime
 {
-    static QThreadPool *threads = [] {
-        auto *created = new QThreadPool;
-        created->setMaxThreadCount(1);
-        created->setExpiryTimeout(5000);
-        return created;
-    }();
-    return *threads;
+public:
+    void add(std::function<void()> job)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_jobs.push_back(std::move(job));
+        if (!m_running) {
+            m_running = true;
+            QThreadPool::globalInstance()->start([this] { drain(); });
+        }
+    }
+
+private:
+    void drain()
+    {
+        QThreadPool *shared = QThreadPool::globalInstance();
+        shared->releaseThread();
+        while (std::function<void()> job = next()) {
+            job();
+        }
+        shared->reserveThread();
+    }
+
+    std::function<void()> next()
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (m_jobs.empty()) {
+            m_running = false;
+            return {};
+        }
+        std::function<void()> job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        return job;
+    }
+
+    QMutex m_mutex;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_running = false;
+};
+
+OneAtATime &preparations()
+{
+    // Never destroyed: a preparation may still be running while the application exits.
+    static auto *runner = new OneAtATime;
+    return *runner;
+}
+
+template<typename Job>
+QFuture<FotoPreparada> later(Job job)
+{
+    auto promise = std::make_shared<QPromise<FotoPreparada>>();
+    QFuture<FotoPreparada> future = promise->future();
+    promise->start();
+    preparations().add([promise, job = std::move(job)] {
+        promise->addResult(job());
+        promise->finish();
+    });
+    return future;
 }
 
 bool hasTransparency(const QImage &image)
@@ -196,6 +257,12 @@ FotoPreparada prepare(const QString &path)
         failed.error = damaged();
         return failed;
     }
+    // A camera photo is decoded straight at about the size that is sent: the decoder does most of
+    // the scaling (in eighths) at a fraction of the work and memory, and the rest is smoothed.
+    const QSize stored = reader.size();
+    if (std::max(stored.width(), stored.height()) > maxLongSide) {
+        reader.setScaledSize(stored.scaled(maxLongSide, maxLongSide, Qt::KeepAspectRatio));
+    }
     QImage image = reader.read();
     if (image.isNull()) {
         failed.error = damaged();
@@ -208,12 +275,12 @@ FotoPreparada prepare(const QString &path)
 
 QFuture<FotoPreparada> prepareLater(const QString &path)
 {
-    return QtConcurrent::run(&pool(), [path] { return prepare(path); });
+    return later([path] { return prepare(path); });
 }
 
 QFuture<FotoPreparada> prepareImageLater(const QImage &image, const QString &baseName)
 {
-    return QtConcurrent::run(&pool(), [image, baseName] { return prepareImage(image, baseName); });
+    return later([image, baseName] { return prepareImage(image, baseName); });
 }
 
 } // namespace FotoPreparacion

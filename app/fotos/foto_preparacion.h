@@ -24,8 +24,8 @@ struct FotoPreparada
     [[nodiscard]] bool ok() const { return error.isEmpty(); }
 };
 
-/// The preparation of photos before upload. `prepare` and `prepareImage` block: they run on the
-/// preparation pool (`prepareLater`, `prepareImageLater`), one photo at a time, so that at most one
+/// The preparation of photos before upload. `prepare` and `prepareImage` block: `prepareLater` and
+/// `prepareImageLater` run them on the shared thread pool, one photo at a time, so that at most one
 /// camera-sized image is decoded in memory at once and the user interface never waits for it.
 namespace FotoPreparacion {
 
