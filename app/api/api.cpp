@@ -467,7 +467,10 @@ QCoro::Task<HttpResponse> Api::awaitReply(QNetworkReply *reply, TimeLimit limit,
     HttpResponse response;
     response.status = status.toInt();
     response.headers = reply->rawHeaderPairs();
-    response.body = reply->readAll();
+    // A reply aborted after its status (an upload cancelled late) is closed: its body is gone.
+    if (reply->isOpen()) {
+        response.body = reply->readAll();
+    }
     co_return response;
 }
 

@@ -192,7 +192,8 @@ Item {
 
         objectName: "uploadList"
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 8
+        // Above the notification bar while it shows, so that the end-of-queue notice hides no row.
+        anchors.bottomMargin: 8 + Notifier.occupiedHeight
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.max(0, geometry.gridWidth - 2 * geometry.margin)
         queue: root.gridState.uploads

@@ -57,7 +57,7 @@ Pane {
 
             Button {
                 objectName: "retryAllButton"
-                visible: (root.queue?.failedCount ?? 0) > 0
+                visible: (root.queue?.retryableCount ?? 0) > 0
                 text: "Reintentar todos"
                 flat: true
                 font.capitalization: Font.MixedCase

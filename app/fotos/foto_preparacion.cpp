@@ -249,6 +249,7 @@ FotoPreparada prepare(const QString &path)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    failed.unusable = true;
     if (!reader.canRead()) {
         failed.error = data.isEmpty() ? QString::fromUtf8("El archivo está vacío.") : notAnImage();
         return failed;

@@ -20,6 +20,9 @@ struct FotoPreparada
     /// The pixel size of what is sent.
     QSize size;
     QString error;
+    /// The failure lies in the file's content (empty, not an image, cut short or damaged): sending it
+    /// again cannot help. A file that could not be opened may be there on a retry.
+    bool unusable = false;
 
     [[nodiscard]] bool ok() const { return error.isEmpty(); }
 };

@@ -125,6 +125,13 @@ bool isActive(FotoUploadQueue::Estado estado)
     return estado == FotoUploadQueue::Estado::Preparando || estado == FotoUploadQueue::Estado::Subiendo;
 }
 
+template<typename Item>
+bool canRetry(const Item &item)
+{
+    return item.estado == FotoUploadQueue::Estado::Cancelada ||
+           (item.estado == FotoUploadQueue::Estado::Fallida && item.retryable);
+}
+
 } // namespace
 
 FotoUploadQueue::FotoUploadQueue(qint64 orquideaId, QObject *parent)
@@ -183,7 +190,7 @@ QVariant FotoUploadQueue::data(const QModelIndex &index, int role) const
     case CanCancelRole:
         return item.estado == Estado::EnEspera || isActive(item.estado);
     case CanRetryRole:
-        return item.estado == Estado::Fallida || item.estado == Estado::Cancelada;
+        return canRetry(item);
     default:
         return {};
     }
@@ -203,6 +210,13 @@ int FotoUploadQueue::failedCount() const
 {
     return int(std::count_if(m_items.cbegin(), m_items.cend(),
                              [](const Item &item) { return item.estado == Estado::Fallida; }));
+}
+
+int FotoUploadQueue::retryableCount() const
+{
+    return int(std::count_if(m_items.cbegin(), m_items.cend(), [](const Item &item) {
+        return item.estado == Estado::Fallida && canRetry(item);
+    }));
 }
 
 int FotoUploadQueue::finishedCount() const
@@ -351,7 +365,7 @@ void FotoUploadQueue::retry(int row)
         return;
     }
     Item &item = m_items[size_t(row)];
-    if (item.estado != Estado::Fallida && item.estado != Estado::Cancelada) {
+    if (!canRetry(item)) {
         return;
     }
     if (!item.prepared.ok()) {
@@ -365,7 +379,7 @@ void FotoUploadQueue::retryFailed()
 {
     for (int row = 0; row < count(); ++row) {
         if (m_items[size_t(row)].estado == Estado::Fallida) {
-            retry(row);
+            retry(row); // passes over the rows a retry cannot help
         }
     }
 }
@@ -437,6 +451,7 @@ QCoro::Task<> FotoUploadQueue::run(quint64 id, quint64 attempt)
         }
         if (!prepared.ok()) {
             item->prepared = prepared;
+            item->retryable = !prepared.unusable;
             ++m_fallidas;
             setEstado(rowOf(id), Estado::Fallida, prepared.error);
             finishRun();

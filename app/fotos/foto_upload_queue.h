@@ -28,6 +28,9 @@ class FotoUploadQueue : public QAbstractListModel
     QML_UNCREATABLE("Each entry's upload queue comes from its photo grid state.")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(int failedCount READ failedCount NOTIFY summaryChanged)
+    /// The failed rows a retry can help ("Reintentar todos" is offered for them): not the files that are
+    /// no image or are damaged.
+    Q_PROPERTY(int retryableCount READ retryableCount NOTIFY summaryChanged)
     Q_PROPERTY(int finishedCount READ finishedCount NOTIFY summaryChanged)
     /// Some row waits, is prepared or is being sent.
     Q_PROPERTY(bool busy READ busy NOTIFY summaryChanged)
@@ -60,6 +63,7 @@ public:
     [[nodiscard]] qint64 orquideaId() const { return m_orquideaId; }
     [[nodiscard]] int count() const { return int(m_items.size()); }
     [[nodiscard]] int failedCount() const;
+    [[nodiscard]] int retryableCount() const;
     [[nodiscard]] int finishedCount() const;
     [[nodiscard]] bool busy() const;
     [[nodiscard]] QString summary() const;
@@ -79,9 +83,9 @@ public:
     /// A waiting, preparing or running row ends as "Cancelada"; what it sent is aborted.
     Q_INVOKABLE void cancel(int row);
     /// A failed or cancelled row waits again, keeping its key and, when it got that far, its prepared
-    /// bytes.
+    /// bytes. Not a row whose file is no image or is damaged: sending it again cannot help.
     Q_INVOKABLE void retry(int row);
-    /// "Reintentar todos": every failed row (not the cancelled ones) waits again.
+    /// "Reintentar todos": every failed row a retry can help (not the cancelled ones) waits again.
     Q_INVOKABLE void retryFailed();
     /// Removes the rows that are done with (uploaded or cancelled); failed rows stay for a retry.
     Q_INVOKABLE void clearFinished();
@@ -105,6 +109,8 @@ private:
         double progress = 0;
         QString outcome;
         QString key;
+        /// False once the file turned out to be no image or damaged.
+        bool retryable = true;
         /// Kept from the first upload attempt on, so that a retry sends the very same request.
         FotoPreparada prepared;
         QPointer<QNetworkReply> reply;

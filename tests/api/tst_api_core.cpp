@@ -5,6 +5,8 @@
 #include "api/tls_trust.h"
 
 #include <QJsonObject>
+#include <QNetworkReply>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSslConfiguration>
 #include <QSignalSpy>
@@ -177,6 +179,22 @@ private Q_SLOTS:
         m_server.enqueue(slow);
         QCOMPARE(login().error,
                  QStringLiteral("La solicitud tardo demasiado. Verifica tu conexion e intenta nuevamente."));
+    }
+
+    void anAnswerAbortedAfterItsStatusIsNotRead()
+    {
+        // A caller may abort a request once its status is in (an upload cancelled late): the rest of
+        // the answer is gone then, and reading it only made Qt warn about a device that is not open.
+        ScriptedResponse large = ScriptedResponse::raw(200, QByteArray(64 * 1024, 'x'));
+        large.repeatedTo = 32LL * 1024 * 1024;
+        m_server.enqueue(large);
+        QNetworkReply *reply = Api::network().get(Api::request(Api::u(QStringLiteral("x")), Api::HeaderMap()));
+        connect(reply, &QNetworkReply::metaDataChanged, reply, &QNetworkReply::abort);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("not open")));
+        const auto answer = run(Api::guard(Api::awaitReply(reply, Api::TimeLimit::UntilStatus)));
+        QVERIFY2(answer.value, qPrintable(answer.error));
+        QCOMPARE(answer.value->status, 200);
+        QVERIFY(answer.value->body.isEmpty());
     }
 
     void droppedConnectionIsAClientFailure()

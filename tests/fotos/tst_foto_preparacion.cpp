@@ -151,6 +151,7 @@ private Q_SLOTS:
         QVERIFY(!path.isEmpty());
         const FotoPreparada sent = FotoPreparacion::prepareLater(path).result();
         QCOMPARE(sent.error, error);
+        QCOMPARE(sent.unusable, !error.isEmpty()); // each failure here lies in the file's content
         if (!error.isEmpty()) {
             QVERIFY(sent.bytes.isEmpty());
             return;
@@ -183,6 +184,7 @@ private Q_SLOTS:
     {
         const FotoPreparada sent = FotoPreparacion::prepare(m_dir.filePath("no-existe.jpg"));
         QCOMPARE(sent.error, QString::fromUtf8("No se pudo abrir el archivo."));
+        QVERIFY(!sent.unusable); // it may be there on a retry
     }
 
     void jpegCompletenessLooksPastTheEmbeddedThumbnail()

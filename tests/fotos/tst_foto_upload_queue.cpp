@@ -167,14 +167,28 @@ private Q_SLOTS:
         QCOMPARE(queue.failedCount(), 4);
         QCOMPARE(queue.summary(), QStringLiteral("0 de 4 fotos subidas, 4 con error"));
 
-        // "Reintentar todos": the refused ones are sent again under their own keys; the unreadable
-        // ones fail again without sending.
+        // A retry cannot help a file that is no image or is damaged: its row offers none, takes none,
+        // and "Reintentar todos" counts only the refused ones.
+        const auto canRetry = [&queue](int row) {
+            return queue.data(queue.index(row), FotoUploadQueue::CanRetryRole).toBool();
+        };
+        QVERIFY(canRetry(0) && canRetry(1));
+        QVERIFY(!canRetry(2) && !canRetry(3));
+        QCOMPARE(queue.retryableCount(), 2);
+        queue.retry(3);
+        QCOMPARE(queue.estado(3), Estado::Fallida);
+        QVERIFY(!queue.busy());
+
+        // "Reintentar todos": the refused ones are sent again under their own keys.
         m_server.enqueue({ScriptedResponse::json(200, "{}"), ScriptedResponse::json(200, "{}")});
         queue.retryFailed();
         QTRY_VERIFY(!queue.busy());
         QCOMPARE(queue.estado(0), Estado::Subida);
         QCOMPARE(queue.estado(1), Estado::Subida);
         QCOMPARE(queue.estado(2), Estado::Fallida);
+        QCOMPARE(queue.estado(3), Estado::Fallida);
+        QCOMPARE(queue.outcome(3), QString::fromUtf8("La imagen está dañada o incompleta."));
+        QCOMPARE(queue.retryableCount(), 0);
         QCOMPARE(m_server.requests().size(), 4);
         QCOMPARE(idempotencyKey(m_server.requests()[2]) + idempotencyKey(m_server.requests()[3]),
                  idempotencyKey(m_server.requests()[0]) + idempotencyKey(m_server.requests()[1]));
