@@ -1,22 +1,31 @@
 // Benchmark (not a test: run it by hand, from a Release or RelWithDebInfo build): camera-sized JPEGs
 // (6000 × 4000, about 8 MB each) queued at once on one entry's upload queue, shown in its view, and
-// prepared and uploaded to the reference server. Prints the total time; the longest stall of the
-// user-interface thread during the run, against the longest one of an idle stretch of the same
-// program just before it (the machine's own noise); the resident memory when idle and at its peak during
-// the run; the bytes of the originals against the bytes stored.
+// prepared and uploaded to the reference server. Two sets of originals, one row each:
+//   - "camera": what a camera writes — a scene with a natural image's spread of detail (equal contrast in
+//     every octave of scale, from the frame down to a few pixels, the finest softened as a lens and the
+//     sensor's colour filter soften it), half of the frame a sharp subject and the rest an out-of-focus
+//     background, mild sensor noise (σ 1.5 levels), saved at JPEG quality 96;
+//   - "grain": coarse colour shapes covered in strong random per-pixel grain (±8 levels), saved at
+//     quality 92 — far harder to compress than any photo, kept as the worst case.
+// Prints per set the total time; the longest stall of the user-interface thread during the run, against
+// the longest one of an idle stretch of the same program just before (the machine's own noise); the
+// resident memory when idle and at its peak during the run; the bytes of the originals against the
+// bytes stored.
 //
-//   bench_foto_uploads [count=50] [folder for the originals, kept between runs]
+//   bench_foto_uploads [count=50] [folder for the originals, kept between runs] [camera|grain|both]
 //
 // Goals: no stall above 50 ms, peak under idle + 300 MB, bytes stored under 20 % of the originals.
 
 #include "support/process_memory.h"
 #include "support/real_server.h"
+#include "support/stall_watch.h"
 #include "support/test_support.h"
 
 #include "fotos/foto_upload_queue.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -24,6 +33,7 @@
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QPainter>
+#include <QPainterPath>
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QRandomGenerator>
@@ -32,6 +42,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -40,39 +51,74 @@ Q_IMPORT_QML_PLUGIN(Zefa_CorePlugin)
 
 namespace {
 
-/// The longest gap between two turns of the event loop, watched by a 4 ms timer (whose own period is
-/// part of every gap).
-class StallWatch
+QRgb shifted(QRgb p, int red, int green, int blue)
 {
-public:
-    StallWatch()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_longestMs = std::max(m_longestMs, double(now - m_last) / 1e6);
-            m_last = now;
-        });
+    return qRgb(std::clamp(qRed(p) + red, 0, 255), std::clamp(qGreen(p) + green, 0, 255),
+                std::clamp(qBlue(p) + blue, 0, 255));
+}
+
+/// Zero-mean noise of about `sigma` levels from the three low bytes of `bits` (a sum of three uniform
+/// values is close to normal).
+int noise(quint32 bits, double sigma)
+{
+    const int sum = int(bits & 255) + int((bits >> 8) & 255) + int((bits >> 16) & 255);
+    return int(std::lround(sigma * (sum - 382.5) / 127.7));
+}
+
+/// The "camera" set: detail of equal contrast in every octave, built coarse to fine by doubling the
+/// picture and adding the next octave; the out-of-focus background is the picture three octaves short
+/// of the finest; then sensor noise.
+QImage cameraPhoto(int seed)
+{
+    constexpr double octave = 10.0;  // contrast of each octave's detail, in levels
+    constexpr double softened = 0.6; // the two finest octaves, softened by lens and colour filter
+    constexpr double sensor = 1.5;
+    constexpr int levels = 8;
+    QRandomGenerator random(quint32(seed) + 7000);
+    QImage image(24, 16, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            image.setPixel(x, y, random.generate() | 0xff000000u);
+        }
     }
-
-    void restart()
-    {
-        m_clock.start();
-        m_last = 0;
-        m_longestMs = 0;
-        m_timer.start(4);
+    QImage background;
+    for (int level = 1; level <= levels; ++level) {
+        const QSize size = level == levels ? QSize(6000, 4000) : QSize(24 << level, 16 << level);
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const double contrast = level == levels ? 0.0 : octave * (level >= levels - 2 ? softened : 1.0);
+        for (int y = 0; contrast > 0 && y < size.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < size.width(); ++x) {
+                const quint32 bits = random.generate();
+                const int luma = noise(bits, contrast);
+                const int hue = noise(bits >> 8, 0.3 * contrast);
+                line[x] = shifted(line[x], luma + hue, luma, luma - hue);
+            }
+        }
+        if (level == levels - 3) {
+            background = image;
+        }
     }
+    QImage photo = background.scaled(6000, 4000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    {
+        QPainter painter(&photo);
+        QPainterPath subject;
+        subject.addEllipse(QPointF(3000, 2000), 2390, 1595); // half of the frame
+        painter.setClipPath(subject);
+        painter.drawImage(0, 0, image);
+    }
+    for (int y = 0; y < photo.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x) {
+            const int n = noise(random.generate(), sensor);
+            line[x] = shifted(line[x], n, n, n);
+        }
+    }
+    return photo;
+}
 
-    [[nodiscard]] double longestMs() const { return m_longestMs; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    double m_longestMs = 0;
-};
-
-/// A 6000 × 4000 picture with about a camera photo's amount of detail: coarse shapes over fine grain.
-QImage cameraLike(int seed)
+/// The "grain" set: coarse shapes under strong per-pixel grain.
+QImage grainyPicture(int seed)
 {
     QRandomGenerator random(quint32(seed) + 1);
     QImage coarse(300, 200, QImage::Format_RGB32);
@@ -89,9 +135,7 @@ QImage cameraLike(int seed)
             const quint32 bits = random.generate();
             for (int k = 0; k < 2 && x + k < image.width(); ++k) {
                 const int grain = int((bits >> (16 * k)) & 15) - 8;
-                const QRgb p = line[x + k];
-                line[x + k] = qRgb(std::clamp(qRed(p) + grain, 0, 255), std::clamp(qGreen(p) + grain, 0, 255),
-                                   std::clamp(qBlue(p) + grain, 0, 255));
+                line[x + k] = shifted(line[x + k], grain, grain, grain);
             }
         }
     }
@@ -101,16 +145,24 @@ QImage cameraLike(int seed)
     return image;
 }
 
-QStringList originals(const QString &folder, int count, qint64 &bytes)
+struct PhotoSet
+{
+    const char *name;
+    std::function<QImage(int)> picture;
+    int quality;
+};
+
+QStringList originals(const QString &folder, const PhotoSet &set, int count, qint64 &bytes)
 {
     QStringList paths;
     bytes = 0;
+    QDir().mkpath(folder);
     for (int i = 0; i < count; ++i) {
         const QString path = QDir(folder).filePath(QStringLiteral("IMG_%1.JPG").arg(i, 4, 10, QLatin1Char('0')));
         if (!QFile::exists(path)) {
             QImageWriter writer(path, "jpeg");
-            writer.setQuality(92);
-            writer.write(cameraLike(i));
+            writer.setQuality(set.quality);
+            writer.write(set.picture(i));
         }
         bytes += QFileInfo(path).size();
         paths.append(path);
@@ -118,10 +170,19 @@ QStringList originals(const QString &folder, int count, qint64 &bytes)
     return paths;
 }
 
+/// Runs the event loop, asleep between events as the application's own is, until `done`.
 void waitUntil(const std::function<bool()> &done)
 {
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            loop.quit();
+        }
+    });
+    check.start(50);
+    if (!done()) {
+        loop.exec();
     }
 }
 
@@ -140,12 +201,24 @@ int main(int argc, char *argv[])
     const int count = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 50;
     QTemporaryDir scratch;
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : scratch.path();
-    QDir().mkpath(folder);
+    const QByteArray which = argc > 3 ? QByteArray(argv[3]) : QByteArray("both");
+    std::vector<PhotoSet> sets;
+    if (which != "grain") {
+        sets.push_back({"camera", cameraPhoto, 96});
+    }
+    if (which != "camera") {
+        sets.push_back({"grain", grainyPicture, 92});
+    }
 
-    std::fprintf(stdout, "originals: making or reusing %d in %s\n", count, qPrintable(folder));
-    std::fflush(stdout);
-    qint64 originalBytes = 0;
-    const QStringList paths = originals(folder, count, originalBytes);
+    std::vector<QStringList> paths;
+    std::vector<qint64> originalBytes;
+    for (const PhotoSet &set : sets) {
+        std::fprintf(stdout, "originals: making or reusing %d of set %s in %s\n", count, set.name, qPrintable(folder));
+        std::fflush(stdout);
+        qint64 bytes = 0;
+        paths.push_back(originals(QDir(folder).filePath(QString::fromLatin1(set.name)), set, count, bytes));
+        originalBytes.push_back(bytes);
+    }
 
     RealServer server;
     if (!server.start(true)) {
@@ -167,7 +240,6 @@ int main(int argc, char *argv[])
     const auto entries =
         run(Api::listOrquideasByEvento(eventos.value->first().toObject().value(QStringLiteral("id")).toInteger()));
     const qint64 orquideaId = entries.value->first().toObject().value(QStringLiteral("id")).toInteger();
-    const qsizetype before = run(Api::getFotosOrquidea(orquideaId)).value->size();
 
     FotoUploadQueue *queue = FotoUploadQueue::forOrquidea(orquideaId);
     QQuickView view;
@@ -197,48 +269,56 @@ int main(int argc, char *argv[])
 
     // The machine's own noise: the same program, shown and idle, for a few seconds.
     StallWatch stalls;
-    stalls.restart();
+    stalls.reset();
     waitFor(5000);
-    const double idleStallMs = stalls.longestMs();
+    const double idleStallMs = stalls.longest();
     const long idle = statusKiB("VmRSS:");
-    resetPeak();
 
-    stalls.restart();
-    QElapsedTimer clock;
-    clock.start();
-    QList<QUrl> urls;
-    for (const QString &path : paths) {
-        urls.append(QUrl::fromLocalFile(path));
-    }
-    queue->addUrls(urls);
-    waitUntil([&] { return queue->count() == count && !queue->busy(); });
-    const qint64 elapsed = clock.elapsed();
-    const double runStallMs = stalls.longestMs();
-    const long peak = statusKiB("VmHWM:");
-
-    // What was stored, fetched back: the bytes sent are stored unchanged.
-    const QJsonArray fotos = *run(Api::getFotosOrquidea(orquideaId)).value;
-    qint64 stored = 0;
-    for (qsizetype i = before; i < fotos.size(); ++i) {
-        const QUrl url(Api::orquideaFotoUrl(fotos.at(i).toObject().value(QStringLiteral("file_path")).toString()));
-        QNetworkReply *reply = Api::network().get(Api::request(url, Api::HeaderMap()));
-        const auto answer = run(Api::guard(Api::awaitReply(reply, Api::TimeLimit::WholeResponse)));
-        stored += answer.value ? answer.value->body.size() : 0;
-    }
     int failed = 0;
-    for (int row = 0; row < queue->count(); ++row) {
-        if (queue->estado(row) != FotoUploadQueue::Estado::Subida) {
-            ++failed;
-            std::fprintf(stdout, "row %d: %s\n", row, qPrintable(queue->outcome(row)));
+    for (size_t s = 0; s < sets.size(); ++s) {
+        queue->clearFinished();
+        const qsizetype before = run(Api::getFotosOrquidea(orquideaId)).value->size();
+        resetPeak();
+        stalls.reset();
+        QElapsedTimer clock;
+        clock.start();
+        QList<QUrl> urls;
+        for (const QString &path : paths[s]) {
+            urls.append(QUrl::fromLocalFile(path));
         }
+        queue->addUrls(urls);
+        waitUntil([&] { return queue->count() >= count && !queue->busy(); });
+        const qint64 elapsed = clock.elapsed();
+        const double runStallMs = stalls.longest();
+        const double runStallAt = stalls.longestAt();
+        const long peak = statusKiB("VmHWM:");
+
+        // What was stored, fetched back: the bytes sent are stored unchanged.
+        const QJsonArray fotos = *run(Api::getFotosOrquidea(orquideaId)).value;
+        qint64 stored = 0;
+        for (qsizetype i = before; i < fotos.size(); ++i) {
+            const QUrl url(
+                Api::orquideaFotoUrl(fotos.at(i).toObject().value(QStringLiteral("file_path")).toString()));
+            QNetworkReply *reply = Api::network().get(Api::request(url, Api::HeaderMap()));
+            const auto answer = run(Api::guard(Api::awaitReply(reply, Api::TimeLimit::WholeResponse)));
+            stored += answer.value ? answer.value->body.size() : 0;
+        }
+        for (int row = 0; row < queue->count(); ++row) {
+            if (queue->estado(row) != FotoUploadQueue::Estado::Subida) {
+                ++failed;
+                std::fprintf(stdout, "row %d: %s\n", row, qPrintable(queue->outcome(row)));
+            }
+        }
+        std::fprintf(stdout,
+                     "[%s] photos %d, stored %lld, in %.1f s\n"
+                     "  longest UI-thread stall %.1f ms at %.1f s (idle reference %.1f ms)\n"
+                     "  idle %ld KiB, peak %ld KiB (+%ld MiB)\n"
+                     "  originals %lld bytes (%.2f MB each), stored %lld bytes (%.1f %%)\n",
+                     sets[s].name, count, qlonglong(fotos.size() - before), double(elapsed) / 1000.0, runStallMs,
+                     runStallAt / 1000.0, idleStallMs, idle, peak, (peak - idle) / 1024,
+                     qlonglong(originalBytes[s]), double(originalBytes[s]) / count / 1e6, qlonglong(stored),
+                     100.0 * double(stored) / double(originalBytes[s]));
+        std::fflush(stdout);
     }
-    std::fprintf(stdout,
-                 "photos %d, stored %lld, failed %d, in %.1f s\n"
-                 "longest UI-thread stall %.1f ms (idle reference %.1f ms)\n"
-                 "idle %ld KiB, peak %ld KiB (+%ld MiB)\n"
-                 "originals %lld bytes, stored %lld bytes (%.1f %%)\n",
-                 count, qlonglong(fotos.size() - before), failed, double(elapsed) / 1000.0, runStallMs, idleStallMs,
-                 idle, peak, (peak - idle) / 1024, qlonglong(originalBytes), qlonglong(stored),
-                 100.0 * double(stored) / double(originalBytes));
     return failed == 0 ? 0 : 1;
 }
