@@ -28,6 +28,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -265,6 +266,10 @@ int main(int argc, char *argv[])
     qml.close();
     view.setSource(QUrl::fromLocalFile(qml.fileName()));
     view.show();
+    // The application has shown images (icons, thumbnails) long before it uploads any, and so has its
+    // image plugins loaded; here the queue's rows would be the first images and load them all on the
+    // user-interface thread (about 60 ms) at the start of the run.
+    (void)QImageReader::supportedImageFormats();
     waitFor(1500);
 
     // The machine's own noise: the same program, shown and idle, for a few seconds.
