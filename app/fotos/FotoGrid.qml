@@ -84,7 +84,7 @@ Item {
 
     ColumnLayout {
         width: geometry.gridWidth
-        height: parent.height - (uploadList.visible ? uploadList.height + 8 : 0)
+        height: parent.height - (uploadList.visible ? uploadList.height + uploadList.anchors.bottomMargin : 0)
         anchors.horizontalCenter: parent.horizontalCenter
         visible: !root.gridState.loading && root.gridState.totalCount > 0
         spacing: 0
