@@ -6,6 +6,7 @@
 #include "session/auth_provider.h"
 #include "api/api.h"
 #include "api/offline_state.h"
+#include "navigation/page_warm_up.h"
 #include "startup.h"
 #include "startup_frames.h"
 #include "startup_trace.h"
@@ -96,9 +97,9 @@ int main(int argc, char *argv[])
         }
     };
     steps.firstReads = sendHomeScreenReads;
-    steps.showRootView = [&compiling, &building, &root] {
+    steps.showRootView = [&engine, &compiling, &building, &root] {
         // Waits, if need be, for the compilation started above, then builds the window from it.
-        building.start(*compiling.front(), [&compiling, &root](QObject *created) {
+        building.start(*compiling.front(), [&engine, &compiling, &root](QObject *created) {
             compiling.clear();
             if (created == nullptr) {
                 QCoreApplication::exit(1);
@@ -106,6 +107,11 @@ int main(int argc, char *argv[])
             }
             root.reset(created);
             traceStartupFrames(*created);
+            // The views opened later are compiled in idle time once the first screen is up.
+            whenFirstScreenSettles(*created, [&engine] {
+                StartupTrace::mark("warm-up-start");
+                PageWarmUp::instance()->start(&engine);
+            });
         });
     };
     QCoro::connect(startApplication(auth, std::move(steps)), &app, [] {});

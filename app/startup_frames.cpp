@@ -58,7 +58,54 @@ void watch(QQuickWindow *window)
         Qt::DirectConnection);
 }
 
+// Watches one window until its first screen has settled (see whenFirstScreenSettles).
+class SettleWatch : public QObject
+{
+public:
+    SettleWatch(QQuickWindow *window, std::function<void()> then)
+        : QObject(window), m_window(window), m_then(std::move(then))
+    {
+        m_sinceShown.start();
+        connect(window, &QQuickWindow::frameSwapped, this, [this] { m_sinceFrame.restart(); });
+        connect(&m_poll, &QTimer::timeout, this, &SettleWatch::check);
+        m_poll.start(100);
+    }
+
+private:
+    void check()
+    {
+        if (!m_homeReady) {
+            m_homeReady = m_sinceShown.elapsed() > 10000 || yearsShown(m_window->contentItem());
+            if (!m_homeReady) {
+                return;
+            }
+            m_sinceHomeReady.start();
+        }
+        const bool quiet = m_sinceFrame.isValid() && m_sinceFrame.elapsed() >= 300;
+        if (quiet || m_sinceHomeReady.elapsed() > 2000) {
+            m_poll.stop();
+            m_then();
+            deleteLater();
+        }
+    }
+
+    QQuickWindow *m_window;
+    std::function<void()> m_then;
+    QTimer m_poll;
+    QElapsedTimer m_sinceShown;
+    QElapsedTimer m_sinceFrame;
+    QElapsedTimer m_sinceHomeReady;
+    bool m_homeReady = false;
+};
+
 } // namespace
+
+void whenFirstScreenSettles(QObject &root, std::function<void()> then)
+{
+    if (auto *window = qobject_cast<QQuickWindow *>(&root)) {
+        new SettleWatch(window, std::move(then));
+    }
+}
 
 void traceStartupFrames(QObject &root)
 {

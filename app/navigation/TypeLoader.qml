@@ -1,8 +1,10 @@
 pragma ComponentBehavior: Bound
 import QtQml
+import Zefa.Core
 
 // Finds the components of the Zefa module by type name, for the views that open pages, dialogs,
-// sheets and tab screens named by the C++ side. A name the module does not have yields null.
+// sheets and tab screens named by the C++ side. A name the module does not have yields null. Views
+// compiled ahead in idle time (PageWarmUp) are taken as they are.
 QtObject {
     id: root
 
@@ -12,7 +14,11 @@ QtObject {
         if (!/^[A-Z][A-Za-z0-9_]*$/.test(name))
             return null;
         if (root._cache[name] === undefined) {
-            let found = null;
+            let found = PageWarmUp.component(name, root);
+            if (found !== null) {
+                root._cache[name] = found;
+                return found;
+            }
             try {
                 found = Qt.createQmlObject("import QtQml\nimport Zefa\nComponent { " + name + " {} }", root,
                                            "TypeLoader/" + name);
