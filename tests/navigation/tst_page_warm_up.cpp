@@ -95,7 +95,12 @@ private Q_SLOTS:
             QTest::qWait(100);
             QVERIFY(warmUp->component(views.first().name, loader.get()) == nullptr);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(warmUp->done(), 60000);
+        // Then the window is asked to draw the effects; the warm-up ends when it has.
+        QTRY_VERIFY_WITH_TIMEOUT(warmUp->drawingEffects(), 60000);
+        QVERIFY(!warmUp->done());
+        warmUp->effectsDrawn();
+        QVERIFY(!warmUp->drawingEffects());
+        QVERIFY(warmUp->done());
 
         QStringList notReady;
         for (const View &view : views) {
