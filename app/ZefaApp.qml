@@ -51,15 +51,6 @@ ApplicationWindow {
         id: sheet
     }
 
-    // The effects pages open with, drawn once in idle time (PageWarmUp) and then removed.
-    Loader {
-        anchors.left: parent.left
-        anchors.bottom: parent.bottom
-        z: -1
-        active: PageWarmUp.drawingEffects
-        source: "navigation/EffectsWarmUp.qml"
-    }
-
     NotificationBar {
         reservedBottom: pages.notificationInset
     }

@@ -28,8 +28,6 @@ const QStringList openedFirst{
 constexpr int stepGapMs = 30;
 // After a press, a key or a wheel turn, the warm-up waits this long before its next view.
 constexpr int inputQuietMs = 400;
-// How long the window may take to draw the effects before the warm-up ends without them.
-constexpr int effectsTimeoutMs = 3000;
 
 bool isInput(QEvent::Type type)
 {
@@ -118,7 +116,7 @@ void PageWarmUp::start(QQmlEngine *engine)
 QQmlComponent *PageWarmUp::component(const QString &name, QObject *part) const
 {
     const QPointer<QQmlComponent> ready = m_ready.value(name);
-    if (ready.isNull() || m_engine.isNull() || qmlEngine(part) != m_engine || !ready->isReady()) {
+    if (ready.isNull() || m_engine.isNull() || part == nullptr || qmlEngine(part) != m_engine || !ready->isReady()) {
         return nullptr;
     }
     return ready.data();
@@ -142,15 +140,9 @@ void PageWarmUp::compileNext()
         return;
     }
     if (m_next >= m_views.size()) {
-        if (!m_drawingEffects && !m_done) {
-            // The last step draws the effects in the window; the view reports when it has.
-            m_drawingEffects = true;
-            Q_EMIT drawingEffectsChanged();
-            // A window that never draws them (none shown) does not hold the warm-up forever.
-            m_step.start(effectsTimeoutMs);
-        } else if (m_drawingEffects) {
-            effectsDrawn();
-        }
+        m_done = true;
+        QCoreApplication::instance()->removeEventFilter(this);
+        Q_EMIT doneChanged();
         return;
     }
     const View view = m_views.at(m_next++);
@@ -162,19 +154,6 @@ void PageWarmUp::compileNext()
     } else {
         compiled();
     }
-}
-
-void PageWarmUp::effectsDrawn()
-{
-    if (!m_drawingEffects) {
-        return;
-    }
-    m_step.stop();
-    m_drawingEffects = false;
-    m_done = true;
-    QCoreApplication::instance()->removeEventFilter(this);
-    Q_EMIT drawingEffectsChanged();
-    Q_EMIT doneChanged();
 }
 
 void PageWarmUp::compiled()

@@ -27,8 +27,6 @@ class PageWarmUp : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool done READ done NOTIFY doneChanged)
-    /// The window should draw the effects pages open with (EffectsWarmUp.qml) until `effectsDrawn()`.
-    Q_PROPERTY(bool drawingEffects READ drawingEffects NOTIFY drawingEffectsChanged)
 
 public:
     /// A view to compile: its type name and its file inside the module.
@@ -50,16 +48,11 @@ public:
     void start(QQmlEngine *engine);
     /// The ready component of `name` for the engine that `part` belongs to, or null.
     Q_INVOKABLE QQmlComponent *component(const QString &name, QObject *part) const;
-    /// Every view has been compiled (or has failed to; the view that opens it reports that), and the
-    /// effects have been drawn.
+    /// Every view has been compiled (or has failed to; the view that opens it reports that).
     [[nodiscard]] bool done() const { return m_done; }
-    [[nodiscard]] bool drawingEffects() const { return m_drawingEffects; }
-    /// The window has drawn the effects: the last step.
-    Q_INVOKABLE void effectsDrawn();
 
 Q_SIGNALS:
     void doneChanged();
-    void drawingEffectsChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -73,7 +66,6 @@ private:
     QList<View> m_views;
     qsizetype m_next = 0;
     bool m_started = false;
-    bool m_drawingEffects = false;
     bool m_done = false;
     QPointer<QQmlComponent> m_compiling;
     QHash<QString, QPointer<QQmlComponent>> m_ready;

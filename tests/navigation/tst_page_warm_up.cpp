@@ -82,6 +82,7 @@ private Q_SLOTS:
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent loaderType(&engine);
         loaderType.setData("import Zefa\nTypeLoader {}", QUrl(QStringLiteral("memory:/Loader.qml")));
+        QTRY_VERIFY_WITH_TIMEOUT(!loaderType.isLoading(), 20000);
         std::unique_ptr<QObject> loader(loaderType.create());
         QVERIFY2(loader, qPrintable(loaderType.errorString()));
 
@@ -95,12 +96,7 @@ private Q_SLOTS:
             QTest::qWait(100);
             QVERIFY(warmUp->component(views.first().name, loader.get()) == nullptr);
         }
-        // Then the window is asked to draw the effects; the warm-up ends when it has.
-        QTRY_VERIFY_WITH_TIMEOUT(warmUp->drawingEffects(), 60000);
-        QVERIFY(!warmUp->done());
-        warmUp->effectsDrawn();
-        QVERIFY(!warmUp->drawingEffects());
-        QVERIFY(warmUp->done());
+        QTRY_VERIFY_WITH_TIMEOUT(warmUp->done(), 60000);
 
         QStringList notReady;
         for (const View &view : views) {
@@ -112,16 +108,19 @@ private Q_SLOTS:
         QVERIFY2(notReady.isEmpty(), qPrintable(notReady.join(QLatin1Char(' '))));
 
         // The views that open pages by name take the compiled component.
-        QVariant found;
-        QVERIFY(QMetaObject::invokeMethod(loader.get(), "component", Q_RETURN_ARG(QVariant, found),
-                                          Q_ARG(QVariant, QStringLiteral("LoginScreen"))));
-        QCOMPARE(found.value<QObject *>(), warmUp->component(QStringLiteral("LoginScreen"), loader.get()));
+        QQmlComponent *found = nullptr;
+        QVERIFY(QMetaObject::invokeMethod(loader.get(), "component", Q_RETURN_ARG(QQmlComponent *, found),
+                                          Q_ARG(QString, QStringLiteral("LoginScreen"))));
+        QVERIFY(found != nullptr);
+        QCOMPARE(found, warmUp->component(QStringLiteral("LoginScreen"), loader.get()));
 
         // Another engine's views are its own to compile.
         QQmlEngine other;
         QQmlComponent otherType(&other);
         otherType.setData("import QtQml\nQtObject {}", QUrl(QStringLiteral("memory:/Other.qml")));
+        QTRY_VERIFY_WITH_TIMEOUT(!otherType.isLoading(), 20000);
         std::unique_ptr<QObject> stranger(otherType.create());
+        QVERIFY2(stranger, qPrintable(otherType.errorString()));
         QVERIFY(warmUp->component(QStringLiteral("LoginScreen"), stranger.get()) == nullptr);
     }
 };

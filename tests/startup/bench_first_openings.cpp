@@ -8,7 +8,7 @@
 // application does (the root view, the Eventos tab and its years), logs in first when the row needs an
 // administrator, waits `settle` ms after the years are shown (the time a user takes before the first
 // click), then opens the row's view through the application's own navigation services and watches the
-// user-interface thread for 1.5 s. With `nowarm` the views are not compiled ahead after start-up (the
+// user-interface thread for 2.5 s. With `nowarm` the views are not compiled ahead after start-up (the
 // application's warm-up, PageWarmUp, is left out), for a comparison in the same run. It prints one line:
 //
 //   zefa-opening ROW <longest stall ms> <ms from the request to the frame that shows it>
@@ -433,7 +433,9 @@ int main(int argc, char *argv[])
     clock.start();
     poll.start(5);
     row.open(demo, w);
-    waitFor(1500);
+    waitFor(2500);
+    // A stall that ran past the end is counted once the watch's timer has run again.
+    waitFor(50);
     const bool warmedUp = PageWarmUp::instance()->done();
     std::printf("zefa-opening %s %.1f %.1f %d %.1f %.1f\n", row.name, stalls.longest(),
                 shownAtNs < 0 ? -1.0 : double(shownAtNs) / 1e6, warmedUp ? 1 : 0, settlingStall, stalls.longestAt());
