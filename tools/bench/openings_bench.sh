@@ -14,21 +14,6 @@ shift 3
 bench="$build/tests/bench_first_openings"
 [ -x "$bench" ] || { echo "openings_bench: missing $bench (build the target bench_first_openings)" >&2; exit 1; }
 
-scratch="$(mktemp -d)"
-xvfb_pid=""
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-  export DISPLAY="${ZEFA_BENCH_DISPLAY:-:58}"
-  Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-fi
-export QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR="$scratch/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+. "$here/bench_display.sh" :58
 cd "$here"
-exec python3 "$here/openings_bench.py" --bench "$bench" --demo "$demo" --host "$host" "$@"
+python3 "$here/openings_bench.py" --bench "$bench" --demo "$demo" --host "$host" "$@"

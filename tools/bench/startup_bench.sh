@@ -16,22 +16,7 @@ for bin in "$zefa" "$reference"; do
   [ -x "$bin" ] || { echo "startup_bench: missing $bin (build targets zefa and bench_startup_reference)" >&2; exit 1; }
 done
 
-scratch="$(mktemp -d)"
-xvfb_pid=""
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-  export DISPLAY="${ZEFA_BENCH_DISPLAY:-:57}"
-  Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-fi
-export QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR="$scratch/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+. "$here/bench_display.sh" :57
 # The keyring lives in its own data folder; each run of the client gets fresh XDG folders of its own.
 export XDG_DATA_HOME="$scratch/keyring"
 dbus-run-session -- sh -c '
