@@ -8,6 +8,7 @@
 // Prints the reads' time, the documents' time, the longest gap of the user-interface thread's event
 // loop, and the resident memory at idle and at its peak.
 
+#include "images/asset_image_provider.h"
 #include "support/process_memory.h"
 #include "support/stall_watch.h"
 
@@ -70,6 +71,7 @@ int main(int argc, char *argv[])
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.addImageProvider(QString::fromLatin1(AssetImageProvider::providerId), new AssetImageProvider);
     QQuickWindow window;
     window.resize(1280, 800);
     window.show();

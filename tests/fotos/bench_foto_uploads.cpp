@@ -16,6 +16,7 @@
 //
 // Goals: no stall above 50 ms, peak under idle + 300 MB, bytes stored under 20 % of the originals.
 
+#include "images/asset_image_provider.h"
 #include "support/process_memory.h"
 #include "support/real_server.h"
 #include "support/stall_watch.h"
@@ -245,6 +246,7 @@ int main(int argc, char *argv[])
     FotoUploadQueue *queue = FotoUploadQueue::forOrquidea(orquideaId);
     QQuickView view;
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.engine()->addImageProvider(QString::fromLatin1(AssetImageProvider::providerId), new AssetImageProvider);
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(1280, 800);
     view.setInitialProperties({{QStringLiteral("queue"), QVariant::fromValue(queue)}});

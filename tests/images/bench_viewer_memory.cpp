@@ -9,6 +9,7 @@
 // Not a test: run it by hand from a Release build, with QT_QPA_PLATFORM=offscreen (the software
 // renderer then keeps the drawn picture in ordinary memory too).
 
+#include "images/asset_image_provider.h"
 #include "support/process_memory.h"
 #include "support/test_server.h"
 
@@ -88,6 +89,7 @@ int openOne(const QString &file, const QString &shot)
     ViewerNetworkFactory factory(cache.path(), 64LL * 1024 * 1024, {TestServer::certificate()});
     QQuickView view;
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.engine()->addImageProvider(QString::fromLatin1(AssetImageProvider::providerId), new AssetImageProvider);
     view.engine()->setNetworkAccessManagerFactory(&factory);
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(1280, 800);

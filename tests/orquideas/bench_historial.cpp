@@ -12,6 +12,7 @@
 // exhibition (its entry list); and the stall of opening the same page without a history (an entry
 // without a species). Prints the median of each figure over the runs.
 
+#include "images/asset_image_provider.h"
 #include "api/api.h"
 #include "orquideas/historial_especie_state.h"
 #include "orquideas/historial_rules.h"
@@ -283,6 +284,7 @@ int main(int argc, char *argv[])
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.addImageProvider(QString::fromLatin1(AssetImageProvider::providerId), new AssetImageProvider);
     QQuickWindow window;
     window.resize(1280, 800);
     window.show();
