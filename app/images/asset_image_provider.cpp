@@ -65,6 +65,27 @@ QImage drawSvg(const QString &path, const QSize &requested)
     return image;
 }
 
+// A glow for a screen of another density, "<name>@<ratio>": a BorderImage on such a screen reads its borders
+// in the screen's pixels, so a glow left at its build size would be cut at the wrong places (two of its
+// corners drawn and nothing else). The picture is scaled by the ratio, as a "@2x" file would be.
+QImage glowForScreen(const QString &root, QStringView name)
+{
+    const qsizetype at = name.indexOf(u'@');
+    const QStringView base = name.left(at);
+    bool ok = false;
+    const double ratio = name.mid(at + 1).toDouble(&ok);
+    if (!ok || !isPlainName(base) || !(ratio >= 1.0 && ratio <= 4.0)) {
+        return {};
+    }
+    const QImage image = RawImage::decode(readResource(root + QStringLiteral("glows/") + base.toString()
+                                                       + QLatin1String(RawImage::suffix)));
+    if (image.isNull() || ratio == 1.0) {
+        return image;
+    }
+    return image.scaled(qRound(image.width() * ratio), qRound(image.height() * ratio), Qt::IgnoreAspectRatio,
+                        Qt::SmoothTransformation);
+}
+
 } // namespace
 
 AssetImageProvider::AssetImageProvider()
@@ -86,6 +107,8 @@ QImage AssetImageProvider::requestImage(const QString &id, QSize *size, const QS
     } else if (kind == u"glows" && isPlainName(name)) {
         image = RawImage::decode(readResource(root + QStringLiteral("glows/") + name.toString()
                                               + QLatin1String(RawImage::suffix)));
+    } else if (kind == u"glows" && name.contains(u'@')) {
+        image = glowForScreen(root, name);
     }
     if (size != nullptr) {
         *size = image.size();

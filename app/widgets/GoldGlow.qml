@@ -13,12 +13,16 @@ Item {
     Accessible.ignored: true
 
     BorderImage {
+        // On a high-density screen the borders are read in the screen's pixels: the picture comes scaled
+        // to the screen and its borders are given in logical pixels.
+        readonly property real density: Screen.devicePixelRatio
+
         anchors.fill: parent
         anchors.margins: -root.outset
-        source: "image://assets/glows/" + root.image
-        border.left: Math.floor(sourceSize.width / 2)
-        border.right: Math.floor(sourceSize.width / 2)
-        border.top: Math.floor(sourceSize.height / 2)
-        border.bottom: Math.floor(sourceSize.height / 2)
+        source: "image://assets/glows/" + root.image + "@" + density
+        border.left: Math.floor(sourceSize.width / 2 / density)
+        border.right: Math.floor(sourceSize.width / 2 / density)
+        border.top: Math.floor(sourceSize.height / 2 / density)
+        border.bottom: Math.floor(sourceSize.height / 2 / density)
     }
 }

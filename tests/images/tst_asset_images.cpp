@@ -69,6 +69,11 @@ private Q_SLOTS:
         QTest::newRow("icon at its own size") << "icons/calendar" << QSize() << QSize(24, 24);
         QTest::newRow("logo, height only keeps its shape") << "logo" << QSize(0, 64) << QSize();
         QTest::newRow("glow at its build size") << "glows/bar_item_compact" << QSize(10, 10) << QSize(116, 116);
+        QTest::newRow("glow for a screen at 1x") << "glows/bar_item_compact@1" << QSize() << QSize(116, 116);
+        QTest::newRow("glow for a screen at 2x") << "glows/bar_item_compact@2" << QSize() << QSize(232, 232);
+        QTest::newRow("glow for a screen at 1.5x") << "glows/bar_item_compact@1.5" << QSize() << QSize(174, 174);
+        QTest::newRow("glow at an absurd density") << "glows/bar_item_compact@400" << QSize() << QSize(0, 0);
+        QTest::newRow("glow density not a number") << "glows/bar_item_compact@x" << QSize() << QSize(0, 0);
         QTest::newRow("unknown icon") << "icons/missing" << QSize(24, 24) << QSize(0, 0);
         QTest::newRow("climbing out") << "icons/../logo" << QSize(24, 24) << QSize(0, 0);
         QTest::newRow("not a plain name") << "icons/Calendar" << QSize(24, 24) << QSize(0, 0);
