@@ -65,19 +65,19 @@ QImage drawSvg(const QString &path, const QSize &requested)
     return image;
 }
 
-// A glow for a screen of another density, "<name>@<ratio>": a BorderImage on such a screen reads its borders
-// in the screen's pixels, so a glow left at its build size would be cut at the wrong places (two of its
-// corners drawn and nothing else). The picture is scaled by the ratio, as a "@2x" file would be.
-QImage glowForScreen(const QString &root, QStringView name)
+// A glow, "<name>" or "<name>@<ratio>" for a screen of another density: a BorderImage on such a screen reads
+// its borders in the screen's pixels, so a glow left at its build size would be cut at the wrong places (two
+// of its corners drawn and nothing else). The picture is scaled by the ratio, as a "@2x" file would be.
+QImage glow(const QString &root, QStringView id)
 {
-    const qsizetype at = name.indexOf(u'@');
-    const QStringView base = name.left(at);
-    bool ok = false;
-    const double ratio = name.mid(at + 1).toDouble(&ok);
-    if (!ok || !isPlainName(base) || !(ratio >= 1.0 && ratio <= 4.0)) {
+    const qsizetype at = id.indexOf(u'@');
+    const QStringView name = at < 0 ? id : id.left(at);
+    bool ok = true;
+    const double ratio = at < 0 ? 1.0 : id.mid(at + 1).toDouble(&ok);
+    if (!ok || !isPlainName(name) || !(ratio >= 1.0 && ratio <= 4.0)) {
         return {};
     }
-    const QImage image = RawImage::decode(readResource(root + QStringLiteral("glows/") + base.toString()
+    const QImage image = RawImage::decode(readResource(root + QStringLiteral("glows/") + name.toString()
                                                        + QLatin1String(RawImage::suffix)));
     if (image.isNull() || ratio == 1.0) {
         return image;
@@ -104,11 +104,8 @@ QImage AssetImageProvider::requestImage(const QString &id, QSize *size, const QS
         image = drawSvg(root + QStringLiteral("assets/logo.svg"), requestedSize);
     } else if (kind == u"icons" && isPlainName(name)) {
         image = drawSvg(root + QStringLiteral("assets/icons/") + name.toString() + QStringLiteral(".svg"), requestedSize);
-    } else if (kind == u"glows" && isPlainName(name)) {
-        image = RawImage::decode(readResource(root + QStringLiteral("glows/") + name.toString()
-                                              + QLatin1String(RawImage::suffix)));
-    } else if (kind == u"glows" && name.contains(u'@')) {
-        image = glowForScreen(root, name);
+    } else if (kind == u"glows") {
+        image = glow(root, name);
     }
     if (size != nullptr) {
         *size = image.size();
