@@ -400,72 +400,110 @@ void FotoUploadQueue::clearFinished()
 
 // ---- the work ------------------------------------------------------------------------------------------
 
+bool FotoUploadQueue::isSending() const
+{
+    return std::any_of(m_items.cbegin(), m_items.cend(),
+                       [](const Item &item) { return item.estado == Estado::Subiendo; });
+}
+
+bool FotoUploadQueue::isPreparing() const
+{
+    return std::any_of(m_items.cbegin(), m_items.cend(),
+                       [](const Item &item) { return item.estado == Estado::Preparando; });
+}
+
+bool FotoUploadQueue::readyToSend(const Item &item)
+{
+    return item.estado == Estado::EnEspera && !item.prepared.bytes.isEmpty();
+}
+
+int FotoUploadQueue::inWork() const
+{
+    return int(std::count_if(m_items.cbegin(), m_items.cend(),
+                             [](const Item &item) { return isActive(item.estado) || readyToSend(item); }));
+}
+
 void FotoUploadQueue::pump()
 {
-    for (Item &item : m_items) {
-        if (m_active >= maxActive) {
-            return;
-        }
-        if (item.estado == Estado::EnEspera) {
-            ++m_active;
-            run(item.id, ++item.attempt);
+    // One photo goes to the server at a time, in the order the rows were made ready, while the next one
+    // is prepared: the server numbers photos as it stores them and the entry's grid lists them so, and
+    // two sends at once would let a small photo overtake a larger one sent before it.
+    if (!isSending()) {
+        for (Item &item : m_items) {
+            if (readyToSend(item)) {
+                send(item.id, ++item.attempt);
+                break;
+            }
         }
     }
-    if (m_active == 0 && !busy() && (m_subidas > 0 || m_fallidas > 0)) {
+    if (!isPreparing() && inWork() < maxActive) {
+        for (Item &item : m_items) {
+            if (item.estado == Estado::EnEspera && item.prepared.bytes.isEmpty()) {
+                prepare(item.id, ++item.attempt);
+                break;
+            }
+        }
+    }
+    if (!busy() && (m_subidas > 0 || m_fallidas > 0)) {
         const int subidas = std::exchange(m_subidas, 0);
         const int fallidas = std::exchange(m_fallidas, 0);
         Q_EMIT drained(subidas, fallidas);
     }
 }
 
-void FotoUploadQueue::finishRun()
+void FotoUploadQueue::pumpLater()
 {
-    --m_active;
-    // Queued: a row that fails at once does not start the next one inside its own call.
+    // Queued: a row that ends at once does not start the next one inside its own call.
     QMetaObject::invokeMethod(this, &FotoUploadQueue::pump, Qt::QueuedConnection);
 }
 
-QCoro::Task<> FotoUploadQueue::run(quint64 id, quint64 attempt)
+FotoUploadQueue::Item *FotoUploadQueue::current(quint64 id, quint64 attempt)
+{
+    Item *item = find(id);
+    return item && item->attempt == attempt ? item : nullptr;
+}
+
+QCoro::Task<> FotoUploadQueue::prepare(quint64 id, quint64 attempt)
 {
     QPointer<FotoUploadQueue> self(this);
-    const auto current = [&]() -> Item * {
-        Item *item = self ? find(id) : nullptr;
-        return item && item->attempt == attempt ? item : nullptr;
-    };
-    Item *item = current();
-    FotoPreparada prepared = item->prepared;
-    if (prepared.bytes.isEmpty()) {
-        setEstado(rowOf(id), Estado::Preparando);
-        // Named: GCC 12 mishandles a temporary chosen by ?: inside co_await.
-        QFuture<FotoPreparada> preparing = item->image.isNull()
-                                               ? FotoPreparacion::prepareLater(item->path)
-                                               : FotoPreparacion::prepareImageLater(item->image, item->name);
-        co_await preparing;
-        prepared = preparing.result();
-        item = current();
-        if (!item) {
-            if (self) {
-                finishRun();
-            }
-            co_return;
+    Item *item = current(id, attempt);
+    setEstado(rowOf(id), Estado::Preparando);
+    // Named: GCC 12 mishandles a temporary chosen by ?: inside co_await.
+    QFuture<FotoPreparada> preparing = item->image.isNull()
+                                           ? FotoPreparacion::prepareLater(item->path)
+                                           : FotoPreparacion::prepareImageLater(item->image, item->name);
+    co_await preparing;
+    FotoPreparada prepared = preparing.result();
+    item = self ? current(id, attempt) : nullptr;
+    if (!item) {
+        if (self) {
+            pumpLater();
         }
-        if (!prepared.ok()) {
-            item->prepared = prepared;
-            item->retryable = !prepared.unusable;
-            ++m_fallidas;
-            setEstado(rowOf(id), Estado::Fallida, prepared.error);
-            finishRun();
-            co_return;
-        }
-        item->prepared = prepared;
+        co_return;
     }
+    item->prepared = prepared;
+    if (prepared.ok()) {
+        setEstado(rowOf(id), Estado::EnEspera);
+    } else {
+        item->retryable = !prepared.unusable;
+        ++m_fallidas;
+        setEstado(rowOf(id), Estado::Fallida, prepared.error);
+    }
+    pumpLater();
+}
+
+QCoro::Task<> FotoUploadQueue::send(quint64 id, quint64 attempt)
+{
+    QPointer<FotoUploadQueue> self(this);
+    Item *item = current(id, attempt);
+    const FotoPreparada prepared = item->prepared;
     setEstado(rowOf(id), Estado::Subiendo);
 
     Api::UploadControl control;
     control.idempotencyKey = item->key;
     control.started = [this, self, id, attempt](QNetworkReply *reply) {
-        Item *sent = self ? find(id) : nullptr;
-        if (!sent || sent->attempt != attempt) {
+        Item *sent = self ? current(id, attempt) : nullptr;
+        if (!sent) {
             return;
         }
         sent->reply = reply;
@@ -488,10 +526,10 @@ QCoro::Task<> FotoUploadQueue::run(quint64 id, quint64 attempt)
     } catch (const FriendlyException &e) {
         failure = e.message();
     }
-    item = current();
+    item = self ? current(id, attempt) : nullptr;
     if (!item) {
         if (self) {
-            finishRun();
+            pumpLater();
         }
         co_return;
     }
@@ -505,5 +543,5 @@ QCoro::Task<> FotoUploadQueue::run(quint64 id, quint64 attempt)
         ++m_fallidas;
         setEstado(rowOf(id), Estado::Fallida, failure);
     }
-    finishRun();
+    pumpLater();
 }

@@ -15,7 +15,8 @@
 class QNetworkReply;
 
 /// The photos on their way to one orchid entry: one row per file, each prepared off the user-interface
-/// thread (`FotoPreparacion`) and uploaded, two at a time at most, in the order they were added.
+/// thread (`FotoPreparacion`) and uploaded in the order they were added: one is sent while the next is
+/// prepared, so two are in work at most and the server stores them in the queue's order.
 ///
 /// One queue per entry for the whole run of the application (`forOrquidea`): it goes on when the page
 /// that started it is left, and the entry's grid shows it again when the entry is opened again. A row
@@ -52,6 +53,7 @@ public:
         CanRetryRole,
     };
 
+    /// Rows in work at once: one being sent, one being prepared or waiting, prepared, for its turn.
     static constexpr int maxActive = 2;
 
     explicit FotoUploadQueue(qint64 orquideaId, QObject *parent = nullptr);
@@ -123,14 +125,20 @@ private:
     [[nodiscard]] Item *find(quint64 id);
     void changed(int row);
     void setEstado(int row, Estado estado, const QString &outcome = {});
+    [[nodiscard]] Item *current(quint64 id, quint64 attempt);
+    [[nodiscard]] static bool readyToSend(const Item &item);
+    [[nodiscard]] bool isSending() const;
+    [[nodiscard]] bool isPreparing() const;
+    /// Rows being prepared or sent, and prepared rows waiting for their turn to be sent.
+    [[nodiscard]] int inWork() const;
     void pump();
-    QCoro::Task<> run(quint64 id, quint64 attempt);
-    void finishRun();
+    void pumpLater();
+    QCoro::Task<> prepare(quint64 id, quint64 attempt);
+    QCoro::Task<> send(quint64 id, quint64 attempt);
 
     qint64 m_orquideaId;
     std::vector<Item> m_items;
     quint64 m_nextId = 1;
-    int m_active = 0;
     int m_subidas = 0;
     int m_fallidas = 0;
 };

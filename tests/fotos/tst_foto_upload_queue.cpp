@@ -1,7 +1,7 @@
-// The photo upload queue's rules against the scripted test server: two uploads at a time, cancelling a
-// waiting and a running file, retries that send the very same request, the server's refusals shown in
-// their rows, files that fail before anything is sent; and, against the real server, an upload whose
-// answer is lost, sent again and stored once.
+// The photo upload queue's rules against the scripted test server: one photo sent at a time in the queue's
+// order while the next is prepared, cancelling a waiting and a running file, retries that send the very
+// same request, the server's refusals shown in their rows, files that fail before anything is sent; and,
+// against the real server, an upload whose answer is lost, sent again and stored once.
 
 #include "support/test_server.h"
 #include "support/test_support.h"
@@ -74,57 +74,56 @@ private Q_SLOTS:
         m_server.clearRequests();
     }
 
-    void twoAtATimeCancelAndRetry()
+    void oneSentAtATimeInOrderCancelAndRetry()
     {
         FotoUploadQueue queue(10);
         QAbstractItemModelTester tester(&queue);
         QSignalSpy drained(&queue, &FotoUploadQueue::drained);
-        m_server.enqueue({ScriptedResponse{200, {}, "{}", 1500, false}, ScriptedResponse{200, {}, "{}", 1500, false},
+        m_server.enqueue({ScriptedResponse{200, {}, "{}", 1500, false}, ScriptedResponse::json(200, "{}"),
                           ScriptedResponse::json(200, "{}"), ScriptedResponse::json(200, "{}")});
         QCOMPARE(runVoid(queue.addUrlsFlow(
                      {photo("a.jpg"), photo("b.jpg"), photo("c.jpg"), photo("d.jpg")})),
                  QString());
         QCOMPARE(queue.count(), 4);
 
-        // Two in flight; the others wait.
-        QTRY_COMPARE(m_server.requests().size(), 2);
+        // The first is sent and the second prepared meanwhile; the second waits for the first's answer,
+        // so that the server stores them in the queue's order.
+        QTRY_COMPARE(m_server.requests().size(), 1);
         QCOMPARE(queue.estado(0), Estado::Subiendo);
-        QCOMPARE(queue.estado(1), Estado::Subiendo);
-        QCOMPARE(queue.estado(2), Estado::EnEspera);
-        QCOMPARE(queue.estado(3), Estado::EnEspera);
-        QCOMPARE(queue.data(queue.index(2), FotoUploadQueue::OutcomeRole).toString(), QStringLiteral("En espera"));
+        QTest::qWait(300);
+        QCOMPARE(m_server.requests().size(), 1);
+        for (int row : {1, 2, 3}) {
+            QCOMPARE(queue.estado(row), Estado::EnEspera);
+        }
+        QCOMPARE(queue.data(queue.index(1), FotoUploadQueue::OutcomeRole).toString(), QStringLiteral("En espera"));
 
-        // A waiting file is never sent; a running one is aborted and frees its place for the next.
+        // A waiting file is never sent; a running one is aborted and frees the way for the next.
         queue.cancel(3);
         QCOMPARE(queue.estado(3), Estado::Cancelada);
-        queue.cancel(1);
-        QCOMPARE(queue.estado(1), Estado::Cancelada);
-        QCOMPARE(queue.outcome(1), QStringLiteral("Cancelada"));
+        queue.cancel(0);
+        QCOMPARE(queue.estado(0), Estado::Cancelada);
+        QCOMPARE(queue.outcome(0), QStringLiteral("Cancelada"));
         QTRY_COMPARE(queue.estado(2), Estado::Subida);
-        QTRY_COMPARE(queue.estado(0), Estado::Subida);
-        QCOMPARE(queue.outcome(0), QStringLiteral("Foto subida"));
-        QCOMPARE(queue.data(queue.index(0), FotoUploadQueue::ProgressRole).toDouble(), 1.0);
+        QCOMPARE(queue.estado(1), Estado::Subida);
+        QCOMPARE(queue.outcome(1), QStringLiteral("Foto subida"));
+        QCOMPARE(queue.data(queue.index(1), FotoUploadQueue::ProgressRole).toDouble(), 1.0);
         QTRY_COMPARE(drained.size(), 1);
         QCOMPARE(drained[0], QVariantList({2, 0}));
-        // The two first go on two connections: the server may see either first.
-        QList<QByteArray> sent = uploadsSent();
-        std::sort(sent.begin(), sent.end());
-        QCOMPARE(sent, QList<QByteArray>({"a.jpg", "b.jpg", "c.jpg"}));
+        QCOMPARE(uploadsSent(), QList<QByteArray>({"a.jpg", "b.jpg", "c.jpg"}));
         QCOMPARE(queue.summary(), QStringLiteral("2 de 4 fotos subidas, 2 canceladas"));
 
         // The retry of the cancelled upload is the same request: same key, same bytes.
-        QVERIFY(queue.data(queue.index(1), FotoUploadQueue::CanRetryRole).toBool());
-        queue.retry(1);
-        QTRY_COMPARE(queue.estado(1), Estado::Subida);
-        const RecordedRequest first = sentName(m_server.requests()[0]) == "b.jpg" ? m_server.requests()[0]
-                                                                                 : m_server.requests()[1];
+        QVERIFY(queue.data(queue.index(0), FotoUploadQueue::CanRetryRole).toBool());
+        queue.retry(0);
+        QTRY_COMPARE(queue.estado(0), Estado::Subida);
+        const RecordedRequest first = m_server.requests()[0];
         const RecordedRequest again = m_server.requests()[3];
-        QCOMPARE(sentName(again), QByteArray("b.jpg"));
+        QCOMPARE(sentName(again), QByteArray("a.jpg"));
         QVERIFY(!idempotencyKey(first).isEmpty());
         QCOMPARE(idempotencyKey(again), idempotencyKey(first));
         QCOMPARE(again.headers.value("content-type"), first.headers.value("content-type"));
         QCOMPARE(again.body, first.body);
-        QVERIFY(idempotencyKey(m_server.requests()[2]) != idempotencyKey(first));
+        QVERIFY(idempotencyKey(m_server.requests()[1]) != idempotencyKey(first));
         QTRY_COMPARE(drained.size(), 2);
 
         queue.clearFinished();
