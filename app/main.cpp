@@ -80,6 +80,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<ViewerNetworkFactory> imageNetwork;
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    ZefaStyle::useOn(engine);
     imageNetwork = installImageLoading(engine);
     traceStalls(app);
 

@@ -244,6 +244,8 @@ Item {
 
         title: "Elegir fotos"
         fileMode: FileDialog.OpenFiles
+        acceptLabel: "Abrir"
+        rejectLabel: "Cancelar"
         nameFilters: ["Imágenes (*.jpg *.jpeg *.png *.webp *.gif *.bmp *.tif *.tiff *.heic)", "Todos los archivos (*)"]
         onAccepted: root.gridState.subirFotos(selectedFiles)
     }

@@ -239,7 +239,8 @@ QString FotoUploadQueue::summary() const
         return int(std::count_if(m_items.cbegin(), m_items.cend(),
                                  [estado](const Item &item) { return item.estado == estado; }));
     };
-    QString line = text("%1 de %2 fotos subidas").arg(counted(Estado::Subida)).arg(count());
+    QString line = count() == 1 ? text("%1 de 1 foto subida").arg(counted(Estado::Subida))
+                                : text("%1 de %2 fotos subidas").arg(counted(Estado::Subida)).arg(count());
     if (const int failed = counted(Estado::Fallida)) {
         line += text(", %1 con error").arg(failed);
     }

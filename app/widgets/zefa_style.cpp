@@ -3,6 +3,7 @@
 #include "widgets/zefa_palette.h"
 
 #include <QColor>
+#include <QQmlFileSelector>
 #include <QQuickStyle>
 
 namespace {
@@ -24,4 +25,9 @@ void ZefaStyle::apply()
     setMaterialDefault("QT_QUICK_CONTROLS_MATERIAL_ACCENT", ZefaColors::accent);
     setMaterialDefault("QT_QUICK_CONTROLS_MATERIAL_BACKGROUND", ZefaColors::background);
     setMaterialDefault("QT_QUICK_CONTROLS_MATERIAL_FOREGROUND", ZefaColors::text);
+}
+
+void ZefaStyle::useOn(QQmlEngine &engine)
+{
+    new QQmlFileSelector(&engine, &engine); // owned by the engine
 }

@@ -4,7 +4,8 @@
 //   - "camera": what a camera writes — a scene with a natural image's spread of detail (equal contrast in
 //     every octave of scale, from the frame down to a few pixels, the finest softened as a lens and the
 //     sensor's colour filter soften it), half of the frame a sharp subject and the rest an out-of-focus
-//     background, mild sensor noise (σ 1.5 levels), saved at JPEG quality 96;
+//     background, mild sensor noise (σ 1.5 levels), saved at JPEG quality 96 with the colour at half the
+//     width only (4:2:2), as cameras save their JPEGs;
 //   - "grain": coarse colour shapes covered in strong random per-pixel grain (±8 levels), saved at
 //     quality 92 — far harder to compress than any photo, kept as the worst case.
 // Prints per set the total time; the longest stall of the user-interface thread during the run, against
@@ -46,7 +47,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+
+#include <jpeglib.h>
 
 Q_IMPORT_QML_PLUGIN(ZefaPlugin)
 Q_IMPORT_QML_PLUGIN(Zefa_CorePlugin)
@@ -147,12 +151,50 @@ QImage grainyPicture(int seed)
     return image;
 }
 
+/// Chroma subsampling of a set's originals.
+enum class Chroma { HalfBothWays, HalfWidth };
+
 struct PhotoSet
 {
     const char *name;
     std::function<QImage(int)> picture;
     int quality;
+    Chroma chroma;
 };
+
+/// JPEG with the colour at half the width only (4:2:2) and the standard code tables, as a camera writes
+/// it; Qt's writer always halves the colour both ways (4:2:0).
+bool writeHalfWidthChroma(const QImage &picture, const QString &path, int quality)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(rgb.width());
+    info.image_height = JDIMENSION(rgb.height());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    info.comp_info[0].h_samp_factor = 2;
+    info.comp_info[0].v_samp_factor = 1;
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        auto *line = const_cast<JSAMPLE *>(rgb.constScanLine(int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &line, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) &&
+                         file.write(reinterpret_cast<const char *>(buffer), qint64(size)) == qint64(size);
+    std::free(buffer);
+    return written;
+}
 
 QStringList originals(const QString &folder, const PhotoSet &set, int count, qint64 &bytes)
 {
@@ -162,9 +204,13 @@ QStringList originals(const QString &folder, const PhotoSet &set, int count, qin
     for (int i = 0; i < count; ++i) {
         const QString path = QDir(folder).filePath(QStringLiteral("IMG_%1.JPG").arg(i, 4, 10, QLatin1Char('0')));
         if (!QFile::exists(path)) {
-            QImageWriter writer(path, "jpeg");
-            writer.setQuality(set.quality);
-            writer.write(set.picture(i));
+            if (set.chroma == Chroma::HalfWidth) {
+                writeHalfWidthChroma(set.picture(i), path, set.quality);
+            } else {
+                QImageWriter writer(path, "jpeg");
+                writer.setQuality(set.quality);
+                writer.write(set.picture(i));
+            }
         }
         bytes += QFileInfo(path).size();
         paths.append(path);
@@ -206,10 +252,10 @@ int main(int argc, char *argv[])
     const QByteArray which = argc > 3 ? QByteArray(argv[3]) : QByteArray("both");
     std::vector<PhotoSet> sets;
     if (which != "grain") {
-        sets.push_back({"camera", cameraPhoto, 96});
+        sets.push_back({"camera", cameraPhoto, 96, Chroma::HalfWidth});
     }
     if (which != "camera") {
-        sets.push_back({"grain", grainyPicture, 92});
+        sets.push_back({"grain", grainyPicture, 92, Chroma::HalfBothWays});
     }
 
     std::vector<QStringList> paths;

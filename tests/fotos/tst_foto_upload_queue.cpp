@@ -260,6 +260,7 @@ private Q_SLOTS:
         queue.retry(0);
         QTRY_VERIFY_WITH_TIMEOUT(!queue.busy(), 20000);
         QCOMPARE(queue.estado(0), Estado::Subida);
+        QCOMPARE(queue.summary(), QStringLiteral("1 de 1 foto subida"));
         QCOMPARE(storedCount(), before + 1);
 #endif
     }
