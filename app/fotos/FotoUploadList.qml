@@ -160,31 +160,22 @@ Pane {
                     }
 
                     // One place for the row's button, kept when there is none, so that every
-                    // progress bar ends at the same edge.
+                    // progress bar ends at the same edge: a cancel while the file waits or is worked
+                    // on, a retry once it failed or was cancelled.
                     Item {
-                        Layout.preferredWidth: Math.max(cancelButton.implicitWidth, retryButton.implicitWidth)
-                        Layout.preferredHeight: Math.max(cancelButton.implicitHeight, retryButton.implicitHeight)
+                        Layout.preferredWidth: rowButton.implicitWidth
+                        Layout.preferredHeight: rowButton.implicitHeight
 
                         ZefaIconButton {
-                            id: cancelButton
+                            id: rowButton
 
+                            objectName: "rowButton"
                             anchors.centerIn: parent
-                            iconName: "close"
-                            tip: "Cancelar"
+                            iconName: row.canRetry ? "refresh" : "close"
+                            tip: row.canRetry ? "Reintentar" : "Cancelar"
                             iconSize: 20
-                            visible: row.canCancel
-                            onClicked: root.queue.cancel(row.index)
-                        }
-
-                        ZefaIconButton {
-                            id: retryButton
-
-                            anchors.centerIn: parent
-                            iconName: "refresh"
-                            tip: "Reintentar"
-                            iconSize: 20
-                            visible: row.canRetry
-                            onClicked: root.queue.retry(row.index)
+                            visible: row.canCancel || row.canRetry
+                            onClicked: row.canRetry ? root.queue.retry(row.index) : root.queue.cancel(row.index)
                         }
                     }
                 }
