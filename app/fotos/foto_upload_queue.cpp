@@ -401,16 +401,9 @@ void FotoUploadQueue::clearFinished()
 
 // ---- the work ------------------------------------------------------------------------------------------
 
-bool FotoUploadQueue::isSending() const
+bool FotoUploadQueue::anyIn(Estado estado) const
 {
-    return std::any_of(m_items.cbegin(), m_items.cend(),
-                       [](const Item &item) { return item.estado == Estado::Subiendo; });
-}
-
-bool FotoUploadQueue::isPreparing() const
-{
-    return std::any_of(m_items.cbegin(), m_items.cend(),
-                       [](const Item &item) { return item.estado == Estado::Preparando; });
+    return std::any_of(m_items.cbegin(), m_items.cend(), [estado](const Item &item) { return item.estado == estado; });
 }
 
 bool FotoUploadQueue::readyToSend(const Item &item)
@@ -429,7 +422,7 @@ void FotoUploadQueue::pump()
     // One photo goes to the server at a time, in the order the rows were made ready, while the next one
     // is prepared: the server numbers photos as it stores them and the entry's grid lists them so, and
     // two sends at once would let a small photo overtake a larger one sent before it.
-    if (!isSending()) {
+    if (!anyIn(Estado::Subiendo)) {
         for (Item &item : m_items) {
             if (readyToSend(item)) {
                 send(item.id, ++item.attempt);
@@ -437,7 +430,7 @@ void FotoUploadQueue::pump()
             }
         }
     }
-    if (!isPreparing() && inWork() < maxActive) {
+    if (!anyIn(Estado::Preparando) && inWork() < maxActive) {
         for (Item &item : m_items) {
             if (item.estado == Estado::EnEspera && item.prepared.bytes.isEmpty()) {
                 prepare(item.id, ++item.attempt);

@@ -127,8 +127,7 @@ private:
     void setEstado(int row, Estado estado, const QString &outcome = {});
     [[nodiscard]] Item *current(quint64 id, quint64 attempt);
     [[nodiscard]] static bool readyToSend(const Item &item);
-    [[nodiscard]] bool isSending() const;
-    [[nodiscard]] bool isPreparing() const;
+    [[nodiscard]] bool anyIn(Estado estado) const;
     /// Rows being prepared or sent, and prepared rows waiting for their turn to be sent.
     [[nodiscard]] int inWork() const;
     void pump();
